@@ -5,7 +5,7 @@
 # Colours, icons and the logo, reachable as ":/theme/...", ":/icons/...", ":/logo.svg".
 file(GLOB_RECURSE PICTAVIA_RESOURCE_FILES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/resources/*)
-qt_add_resources(pictavia_models pictavia_resources
+qt_add_resources(pictavia_kit pictavia_resources
   PREFIX "/"
   BASE ${CMAKE_SOURCE_DIR}/resources
   FILES ${PICTAVIA_RESOURCE_FILES})

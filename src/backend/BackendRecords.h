@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/JSONValue.h"
-#include "gallery/GalleryModels.h"
+#include "backend/ArtworkItem.h"
 
 #include <QList>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "ExportAccessoryModel.h"
+#include "gallery/ExportAccessoryModel.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ImageExport.h"
+#include "gallery/ImageExport.h"
 
 #include <QBuffer>
 #include <QImageWriter>

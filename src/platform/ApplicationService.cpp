@@ -1,7 +1,7 @@
-#include "ApplicationService.h"
+#include "platform/ApplicationService.h"
 
-#include "CommandLine.h"
-#include "FreedesktopApplicationAdaptor.h"
+#include "platform/CommandLine.h"
+#include "platform/FreedesktopApplicationAdaptor.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "platform/CommandLine.h"
 
-#include "DesktopActions.h"
+#include "platform/DesktopActions.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -64,7 +64,7 @@ CommandLine::Outcome CommandLine::parse(const QStringList &arguments, const QStr
     LaunchRequest request;
     if (parser.isSet(action)) {
         request.action = parser.value(action);
-        if (!DesktopActions::tabFor(request.action))
+        if (!DesktopActions::isKnown(request.action))
             return UsageError{QStringLiteral("Unknown action \"%1\"; known actions: %2.")
                                   .arg(request.action, DesktopActions::names().join(QStringLiteral(", ")))};
     }

@@ -1,17 +1,11 @@
-#include "DesktopActions.h"
-
-#include "shell/AppNotifier.h"
+#include "platform/DesktopActions.h"
 
 QStringList DesktopActions::names()
 {
     return {QLatin1String(newGeneration), QLatin1String(openGallery)};
 }
 
-std::optional<int> DesktopActions::tabFor(const QString &actionName)
+bool DesktopActions::isKnown(const QString &actionName)
 {
-    if (actionName == QLatin1String(newGeneration))
-        return AppNotifier::GenerateTab;
-    if (actionName == QLatin1String(openGallery))
-        return AppNotifier::GalleryTab;
-    return std::nullopt;
+    return names().contains(actionName);
 }

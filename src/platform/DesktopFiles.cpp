@@ -1,6 +1,6 @@
-#include "DesktopFiles.h"
+#include "platform/DesktopFiles.h"
 
-#include "PortalRequest.h"
+#include "platform/PortalRequest.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
-#include "FreedesktopApplicationAdaptor.h"
+#include "platform/FreedesktopApplicationAdaptor.h"
 
-#include "ApplicationService.h"
+#include "platform/ApplicationService.h"
 
 #include <QUrl>
 

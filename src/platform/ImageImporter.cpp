@@ -1,6 +1,6 @@
-#include "ImageImporter.h"
+#include "platform/ImageImporter.h"
 
-#include "PrivateDirectory.h"
+#include "platform/PrivateDirectory.h"
 
 #include <QBuffer>
 #include <QDir>

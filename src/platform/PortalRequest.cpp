@@ -1,4 +1,4 @@
-#include "PortalRequest.h"
+#include "platform/PortalRequest.h"
 
 #include <QUuid>
 

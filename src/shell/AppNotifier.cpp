@@ -1,4 +1,6 @@
-#include "AppNotifier.h"
+#include "shell/AppNotifier.h"
+
+#include "shell/Tabs.h"
 
 std::optional<int> AppNotifier::tabIndexFrom(const QVariant &object)
 {
@@ -16,7 +18,7 @@ std::optional<int> AppNotifier::tabIndexFrom(const QVariant &object)
         return std::nullopt;
     }
     const qlonglong index = object.toLongLong();
-    if (index < 0 || index >= tabCount)
+    if (index < 0 || index >= Tabs::count)
         return std::nullopt;
     return static_cast<int>(index);
 }

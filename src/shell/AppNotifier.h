@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gallery/GalleryModels.h"
+#include "backend/ArtworkItem.h"
 
 #include <QList>
 #include <QObject>
@@ -15,9 +15,6 @@ class AppNotifier : public QObject
 {
     Q_OBJECT
 public:
-    enum Tab { PalettorTab = 0, GenerateTab = 1, GalleryTab = 2, SettingsTab = 3 };
-    static constexpr int tabCount = 4;
-
     using QObject::QObject;
 
     // "switchTab" carries its tab as an untyped object: only an integer that names one of the

@@ -1,4 +1,4 @@
-#include "BackendViewModelControl.h"
+#include "shell/BackendViewModelControl.h"
 
 #include "backend/BackendViewModel.h"
 

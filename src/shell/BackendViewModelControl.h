@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BackendControl.h"
+#include "shell/BackendControl.h"
 
 class BackendViewModel;
 

@@ -1,4 +1,4 @@
-#include "HttpApiProbe.h"
+#include "shell/HttpApiProbe.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,6 +1,6 @@
-#include "MotionPreference.h"
+#include "shell/MotionPreference.h"
 
-#include "PreferenceKeys.h"
+#include "shell/Preferences.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -36,12 +36,16 @@ QVariant unwrap(QVariant value)
 
 MotionPreference::MotionPreference(QObject *parent) : QObject(parent)
 {
-    m_preference = QSettings().value(PreferenceKeys::reduceMotion, false).toBool();
+    m_preference = Preferences::shared().flag(Preference::ReduceMotion);
+    connect(&Preferences::shared(), &Preferences::changed, this, [this](Preference changed) {
+        if (changed == Preference::ReduceMotion)
+            reload();
+    });
 }
 
 void MotionPreference::reload()
 {
-    update(QSettings().value(PreferenceKeys::reduceMotion, false).toBool(), m_desktopAnimationsOff);
+    update(Preferences::shared().flag(Preference::ReduceMotion), m_desktopAnimationsOff);
 }
 
 void MotionPreference::setDesktopAnimationsOff(bool off)

@@ -1,4 +1,4 @@
-#include "ToastManager.h"
+#include "shell/ToastManager.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "UserFriendlyError.h"
+#include "shell/UserFriendlyError.h"
 
 #include <array>
 #include <initializer_list>

@@ -1,21 +1,19 @@
-#include "WorkflowHint.h"
+#include "shell/WorkflowHint.h"
 
-#include "PreferenceKeys.h"
-
-#include <QSettings>
+#include "shell/Preferences.h"
 
 WorkflowHint::WorkflowHint(QObject *parent) : QObject(parent)
 {
-    QSettings settings;
-    m_hasSeen = settings.value(PreferenceKeys::hasSeenWorkflowHint, false).toBool();
-    m_views = settings.value(PreferenceKeys::workflowHintViews, 0).toInt();
+    const Preferences &preferences = Preferences::shared();
+    m_hasSeen = preferences.flag(Preference::HasSeenWorkflowHint);
+    m_views = preferences.number(Preference::WorkflowHintViews);
 }
 
 void WorkflowHint::recordAppearance()
 {
-    QSettings settings;
-    m_views = settings.value(PreferenceKeys::workflowHintViews, 0).toInt() + 1;
-    settings.setValue(PreferenceKeys::workflowHintViews, m_views);
+    Preferences &preferences = Preferences::shared();
+    m_views = preferences.number(Preference::WorkflowHintViews) + 1;
+    preferences.set(Preference::WorkflowHintViews, m_views);
     if (m_views > 2)
         markSeen();
 }
@@ -27,7 +25,7 @@ void WorkflowHint::dismiss()
 
 void WorkflowHint::markSeen()
 {
-    QSettings().setValue(PreferenceKeys::hasSeenWorkflowHint, true);
+    Preferences::shared().set(Preference::HasSeenWorkflowHint, true);
     if (m_hasSeen)
         return;
     m_hasSeen = true;

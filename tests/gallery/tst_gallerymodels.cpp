@@ -1,4 +1,4 @@
-#include "gallery/GalleryModels.h"
+#include "backend/ArtworkItem.h"
 #include "gallery/GalleryStore.h"
 
 #include <QTest>

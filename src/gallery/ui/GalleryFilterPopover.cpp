@@ -1,7 +1,7 @@
 #include "gallery/ui/GalleryFilterPopover.h"
 
-#include "shell/Theme.h"
-#include "shell/ui/Icons.h"
+#include "kit/Theme.h"
+#include "kit/Icons.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -4,7 +4,7 @@
 #include "gallery/ImageCache.h"
 #include "gallery/ImageDecoding.h"
 #include "gallery/ui/GalleryTileDelegate.h"
-#include "shell/ui/FlatScrollBarStyle.h"
+#include "kit/FlatScrollBarStyle.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>

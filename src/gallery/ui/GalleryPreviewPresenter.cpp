@@ -2,7 +2,7 @@
 
 #include "gallery/GalleryStore.h"
 #include "gallery/ui/ImagePreviewView.h"
-#include "shell/ui/SheetPresenter.h"
+#include "kit/SheetPresenter.h"
 
 #include <QDialog>
 

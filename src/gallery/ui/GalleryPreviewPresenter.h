@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gallery/ui/ImagePreviewView.h"
-#include "shell/ui/SheetPresenter.h"
+#include "kit/SheetPresenter.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,8 +3,8 @@
 #include "gallery/GalleryItemModel.h"
 #include "gallery/ImageCache.h"
 #include "gallery/ImageDecoding.h"
-#include "shell/Theme.h"
-#include "shell/ui/Icons.h"
+#include "kit/Theme.h"
+#include "kit/Icons.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gallery/GalleryModels.h"
+#include "backend/ArtworkItem.h"
 #include "gallery/ui/GalleryTileRendering.h"
 
 #include <QCache>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gallery/GalleryModels.h"
+#include "backend/ArtworkItem.h"
 
 #include <QFont>
 #include <QImage>

@@ -6,8 +6,9 @@
 #include "gallery/ui/GalleryGridView.h"
 #include "gallery/ui/GalleryPreviewPresenter.h"
 #include "gallery/ui/GalleryTileDelegate.h"
-#include "shell/Theme.h"
-#include "shell/ui/Icons.h"
+#include "kit/Theme.h"
+#include "shell/MotionPreference.h"
+#include "kit/Icons.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -21,7 +22,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStackedWidget>
@@ -59,7 +59,7 @@ QString countText(qsizetype shown, qint64 total) { return QStringLiteral("%1 of 
 
 GalleryView::GalleryView(BackendViewModel &backend, ImageCache &cache, const QString &windowStateGroup,
                          QWidget *parent)
-    : QWidget(parent), m_backend(backend), m_cache(cache), m_windowStateGroup(windowStateGroup), m_store(),
+    : QWidget(parent), m_backend(backend), m_cache(cache), m_windowState(windowStateGroup), m_store(),
       m_model(m_store)
 {
     setObjectName(QStringLiteral("galleryView"));
@@ -97,8 +97,6 @@ GalleryView::GalleryView(BackendViewModel &backend, ImageCache &cache, const QSt
     connect(&m_store, &GalleryStore::collectionsChanged, this, &GalleryView::updateCollectionMenu);
     connect(&m_store, &GalleryStore::itemsReset, this, [this] { m_cache.forgetFailures(); });
 
-    m_delegate->setReducedMotion(QSettings().value(QStringLiteral("reduceMotion"), false).toBool()
-                                 || !QApplication::isEffectEnabled(Qt::UI_General));
     restoreWindowState();
     updateCollectionMenu();
     updateToolbar();
@@ -107,9 +105,14 @@ GalleryView::GalleryView(BackendViewModel &backend, ImageCache &cache, const QSt
 
 GalleryView::~GalleryView() = default;
 
-QString GalleryView::windowStateKey(const char *key) const
+void GalleryView::setMotionPreference(const MotionPreference &motion)
 {
-    return m_windowStateGroup.isEmpty() ? QLatin1String(key) : m_windowStateGroup + u'/' + QLatin1String(key);
+    const auto apply = [this](bool reduce) {
+        m_delegate->setReducedMotion(reduce);
+        m_previews->setReduceMotion(reduce);
+    };
+    apply(motion.reduceMotion());
+    connect(&motion, &MotionPreference::reduceMotionChanged, this, apply);
 }
 
 void GalleryView::buildToolbar(QWidget *row)
@@ -367,7 +370,7 @@ void GalleryView::buildContent()
     dismiss->setAccessibleName(QStringLiteral("Dismiss hint"));
     hint->addWidget(dismiss);
     connect(dismiss, &QToolButton::clicked, this, &GalleryView::dismissHint);
-    m_hint->setVisible(!QSettings().value(QStringLiteral("hasSeenGalleryHint"), false).toBool());
+    m_hint->setVisible(!Preferences::shared().flag(Preference::HasSeenGalleryHint));
     content->addWidget(m_hint);
 
     m_delegate = new GalleryTileDelegate(m_cache, this);
@@ -443,12 +446,11 @@ void GalleryView::setSortOrder(SortOrder order)
 
 void GalleryView::restoreWindowState()
 {
-    QSettings settings;
-    if (auto mode = viewModeFromSaved(settings.value(windowStateKey("galleryViewMode"), QStringLiteral("grid")).toString())) {
+    if (auto mode = viewModeFromSaved(m_windowState.value(WindowStateKey::GalleryViewMode).toString())) {
         m_viewMode = *mode;
         m_grid->setGridMode(*mode == ViewMode::Grid);
     }
-    if (auto order = sortOrderFromSaved(settings.value(windowStateKey("gallerySortBy"), QStringLiteral("newest")).toString())) {
+    if (auto order = sortOrderFromSaved(m_windowState.value(WindowStateKey::GallerySortBy).toString())) {
         GalleryFilterState state = m_state;
         state.sortOrder = *order;
         setState(state);
@@ -458,14 +460,13 @@ void GalleryView::restoreWindowState()
 
 void GalleryView::saveWindowState() const
 {
-    QSettings settings;
-    settings.setValue(windowStateKey("galleryViewMode"), rawValue(m_viewMode).toLower());
-    settings.setValue(windowStateKey("gallerySortBy"), rawValue(m_state.sortOrder).toLower());
+    m_windowState.set(WindowStateKey::GalleryViewMode, rawValue(m_viewMode).toLower());
+    m_windowState.set(WindowStateKey::GallerySortBy, rawValue(m_state.sortOrder).toLower());
 }
 
 void GalleryView::dismissHint()
 {
-    QSettings().setValue(QStringLiteral("hasSeenGalleryHint"), true);
+    Preferences::shared().set(Preference::HasSeenGalleryHint, true);
     m_hint->hide();
 }
 

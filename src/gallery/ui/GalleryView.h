@@ -3,6 +3,7 @@
 #include "gallery/GalleryFilter.h"
 #include "gallery/GalleryItemModel.h"
 #include "gallery/GalleryStore.h"
+#include "shell/Preferences.h"
 
 #include <QWidget>
 
@@ -12,6 +13,7 @@ class GalleryGridView;
 class GalleryPreviewPresenter;
 class GalleryTileDelegate;
 class ImageCache;
+class MotionPreference;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -50,6 +52,8 @@ public:
     GalleryPreviewPresenter &previews() { return *m_previews; }
     // Sheets go through the app's presenter once it is given, so they queue behind its own.
     void setSheetPresenter(SheetPresenter *sheets);
+    // Hover scaling and the preview's zoom animate unless the desktop or the user asks for less.
+    void setMotionPreference(const MotionPreference &motion);
 
 public slots:
     void refresh();
@@ -77,11 +81,10 @@ private:
     void saveWindowState() const;
     void dismissHint();
     void checkPaging();
-    QString windowStateKey(const char *key) const;
 
     BackendViewModel &m_backend;
     ImageCache &m_cache;
-    QString m_windowStateGroup;
+    WindowState m_windowState;
     GalleryStore m_store;
     GalleryItemModel m_model;
     GalleryFilterState m_state;

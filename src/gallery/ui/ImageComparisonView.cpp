@@ -1,7 +1,7 @@
 #include "gallery/ui/ImageComparisonView.h"
 
 #include "gallery/PreviewZoom.h"
-#include "shell/ui/Icons.h"
+#include "kit/Icons.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -11,9 +11,9 @@
 #include "platform/DesktopFiles.h"
 #include "shell/ToastManager.h"
 #include "shell/UserFriendlyError.h"
-#include "shell/ui/FlatScrollBarStyle.h"
-#include "shell/ui/FlowLayout.h"
-#include "shell/ui/Icons.h"
+#include "kit/FlatScrollBarStyle.h"
+#include "kit/FlowLayout.h"
+#include "kit/Icons.h"
 
 #include <QCheckBox>
 #include <QClipboard>

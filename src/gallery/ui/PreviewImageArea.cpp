@@ -1,6 +1,6 @@
 #include "gallery/ui/PreviewImageArea.h"
 
-#include "shell/ui/Icons.h"
+#include "kit/Icons.h"
 
 #include <QMouseEvent>
 #include <QNativeGestureEvent>

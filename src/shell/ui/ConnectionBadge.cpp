@@ -1,6 +1,6 @@
-#include "ConnectionBadge.h"
+#include "shell/ui/ConnectionBadge.h"
 
-#include "shell/Theme.h"
+#include "kit/Theme.h"
 
 #include <QPainter>
 

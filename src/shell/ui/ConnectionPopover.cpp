@@ -1,7 +1,7 @@
-#include "ConnectionPopover.h"
+#include "shell/ui/ConnectionPopover.h"
 
-#include "ConnectionRow.h"
-#include "shell/PreferenceKeys.h"
+#include "shell/ui/ConnectionRow.h"
+#include "shell/Preferences.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QSettings>
 #include <QVBoxLayout>
 
 namespace {
@@ -98,9 +97,9 @@ void ConnectionPopover::setHttpApiAvailable(bool available)
 
 void ConnectionPopover::refreshPreferences()
 {
-    QSettings settings;
-    m_imageBackend->setText(settings.value(PreferenceKeys::imageBackend, QStringLiteral("mflux")).toString());
-    m_llmProvider->setText(settings.value(PreferenceKeys::llmProvider, QStringLiteral("mlx_local")).toString());
+    const Preferences &preferences = Preferences::shared();
+    m_imageBackend->setText(preferences.text(Preference::ImageBackend));
+    m_llmProvider->setText(preferences.text(Preference::LLMProvider));
 }
 
 void ConnectionPopover::popUpAbove(QWidget *anchor)

@@ -1,6 +1,6 @@
-#include "ConnectionRow.h"
+#include "shell/ui/ConnectionRow.h"
 
-#include "Icons.h"
+#include "kit/Icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,17 +1,17 @@
-#include "ContentView.h"
+#include "shell/ui/ContentView.h"
 
-#include "ConnectionBadge.h"
-#include "ConnectionPopover.h"
-#include "Icons.h"
-#include "ToastOverlay.h"
-#include "WorkflowHintBar.h"
+#include "shell/ui/ConnectionBadge.h"
+#include "shell/ui/ConnectionPopover.h"
+#include "kit/Icons.h"
+#include "shell/ui/ToastOverlay.h"
+#include "shell/ui/WorkflowHintBar.h"
 #include "shell/AppNotifier.h"
 #include "shell/BackendControl.h"
 #include "shell/HttpApiProbe.h"
-#include "shell/PreferenceKeys.h"
+#include "shell/Preferences.h"
+#include "shell/Tabs.h"
 #include "shell/WorkflowHint.h"
 
-#include <QSettings>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -28,28 +28,6 @@ QWidget *makePlaceholder(int index)
 }
 
 } // namespace
-
-QString ContentView::tabTitle(int index)
-{
-    switch (index) {
-    case AppNotifier::PalettorTab: return tr("Palettor");
-    case AppNotifier::GenerateTab: return tr("Generate");
-    case AppNotifier::GalleryTab: return tr("Gallery");
-    case AppNotifier::SettingsTab: return tr("Settings");
-    }
-    return {};
-}
-
-QString ContentView::tabIconName(int index)
-{
-    switch (index) {
-    case AppNotifier::PalettorTab: return QStringLiteral("paintbrush");
-    case AppNotifier::GenerateTab: return QStringLiteral("wand.and.stars");
-    case AppNotifier::GalleryTab: return QStringLiteral("photo.on.rectangle.angled");
-    case AppNotifier::SettingsTab: return QStringLiteral("gearshape");
-    }
-    return {};
-}
 
 ContentView::ContentView(BackendControl &backend, AppNotifier &notifier, ToastManager &toasts,
                          MotionPreference &motion, QNetworkAccessManager &network, QWidget *parent)
@@ -70,14 +48,12 @@ ContentView::ContentView(BackendControl &backend, AppNotifier &notifier, ToastMa
     m_tabs->setObjectName(QStringLiteral("mainTabs"));
     m_tabs->setDocumentMode(true);
     m_tabs->setIconSize(QSize(16, 16));
-    for (int index = 0; index < AppNotifier::tabCount; ++index)
-        m_tabs->addTab(makePlaceholder(index), Icons::paletteIcon(tabIconName(index)), tabTitle(index));
+    for (const Tabs::Tab &tab : Tabs::all())
+        m_tabs->addTab(makePlaceholder(tab.index), Icons::paletteIcon(Tabs::iconName(tab.index)), Tabs::title(tab.index));
     layout->addWidget(m_tabs, 1);
     restoreSelectedTab();
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        QSettings settings;
-        settings.beginGroup(PreferenceKeys::mainWindowGroup);
-        settings.setValue(PreferenceKeys::selectedTab, index);
+        WindowState().set(WindowStateKey::SelectedTab, index);
         emit selectedTabChanged(index);
     });
 
@@ -86,7 +62,7 @@ ContentView::ContentView(BackendControl &backend, AppNotifier &notifier, ToastMa
             setSelectedTab(*index);
     });
     connect(&notifier, &AppNotifier::openSettings, this,
-            [this] { setSelectedTab(AppNotifier::SettingsTab); });
+            [this] { setSelectedTab(Tabs::Settings); });
 
     m_toastOverlay = new ToastOverlay(this, toasts, motion);
 
@@ -119,9 +95,7 @@ void ContentView::setSelectedTab(int index)
 
 void ContentView::restoreSelectedTab()
 {
-    QSettings settings;
-    settings.beginGroup(PreferenceKeys::mainWindowGroup);
-    setSelectedTab(settings.value(PreferenceKeys::selectedTab, 0).toInt());
+    setSelectedTab(WindowState().value(WindowStateKey::SelectedTab).toInt());
 }
 
 void ContentView::setTabContent(int index, QWidget *content)
@@ -132,7 +106,7 @@ void ContentView::setTabContent(int index, QWidget *content)
     QWidget *old = m_tabs->widget(index);
     const QSignalBlocker block(m_tabs); // the selection does not change by swapping a page
     m_tabs->removeTab(index);
-    m_tabs->insertTab(index, content, Icons::paletteIcon(tabIconName(index)), tabTitle(index));
+    m_tabs->insertTab(index, content, Icons::paletteIcon(Tabs::iconName(index)), Tabs::title(index));
     if (wasCurrent)
         m_tabs->setCurrentIndex(index);
     delete old;

@@ -41,9 +41,6 @@ public:
     HttpApiProbe &httpApiProbe() const { return *m_probe; }
     ToastOverlay &toastOverlay() const { return *m_toastOverlay; }
 
-    static QString tabTitle(int index);
-    static QString tabIconName(int index);
-
 signals:
     void firstShown();
     void selectedTabChanged(int index);

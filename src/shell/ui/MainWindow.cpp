@@ -1,9 +1,10 @@
-#include "MainWindow.h"
+#include "shell/ui/MainWindow.h"
 
-#include "ContentView.h"
+#include "shell/ui/ContentView.h"
 #include "shell/AppNotifier.h"
 #include "shell/BackendControl.h"
-#include "shell/PreferenceKeys.h"
+#include "shell/Preferences.h"
+#include "shell/Tabs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMenuBar>
-#include <QSettings>
 
 MainWindow::MainWindow(ContentView *content, BackendControl &backend, AppNotifier &notifier,
                        MenuCommands commands, QWidget *parent)
@@ -65,15 +65,9 @@ void MainWindow::buildMenus(BackendControl &backend, AppNotifier &notifier)
     paste->setShortcut(QKeySequence::Paste);
 
     QMenu *view = menuBar()->addMenu(tr("&View"));
-    const struct { const char *title; const char *name; int tab; } tabs[] = {
-        {QT_TR_NOOP("The Palettor"), "showPalettorAction", AppNotifier::PalettorTab},
-        {QT_TR_NOOP("Generate"), "showGenerateAction", AppNotifier::GenerateTab},
-        {QT_TR_NOOP("Gallery"), "showGalleryAction", AppNotifier::GalleryTab},
-        {QT_TR_NOOP("Settings"), "showSettingsAction", AppNotifier::SettingsTab},
-    };
-    for (const auto &tab : tabs) {
-        const int index = tab.tab;
-        QAction *item = addCommand(view, tr(tab.title), tab.name,
+    for (const Tabs::Tab &tab : Tabs::all()) {
+        const int index = tab.index;
+        QAction *item = addCommand(view, QCoreApplication::translate("Tabs", tab.menuTitle), tab.menuAction,
                                    [&notifier, index] { emit notifier.switchTab(index); });
         item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + index)));
     }
@@ -102,18 +96,14 @@ void MainWindow::buildMenus(BackendControl &backend, AppNotifier &notifier)
 
 void MainWindow::restoreWindowState()
 {
-    QSettings settings;
-    settings.beginGroup(PreferenceKeys::mainWindowGroup);
-    const QByteArray geometry = settings.value(PreferenceKeys::windowGeometry).toByteArray();
+    const QByteArray geometry = WindowState().value(WindowStateKey::Geometry).toByteArray();
     if (geometry.isEmpty() || !restoreGeometry(geometry))
         resize(defaultSize);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    QSettings settings;
-    settings.beginGroup(PreferenceKeys::mainWindowGroup);
-    settings.setValue(PreferenceKeys::windowGeometry, saveGeometry());
+    WindowState().set(WindowStateKey::Geometry, saveGeometry());
     emit closing();
     QMainWindow::closeEvent(event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MenuCommands.h"
+#include "shell/ui/MenuCommands.h"
 #include "platform/ImageImporter.h"
 
 #include <QMainWindow>

@@ -1,14 +1,14 @@
-#include "PictaviaApp.h"
+#include "shell/ui/PictaviaApp.h"
 
-#include "ContentView.h"
-#include "MainWindow.h"
-#include "SheetPresenter.h"
+#include "shell/ui/ContentView.h"
+#include "shell/ui/MainWindow.h"
+#include "kit/SheetPresenter.h"
 #include "platform/ApplicationService.h"
-#include "platform/DesktopActions.h"
 #include "shell/AppNotifier.h"
 #include "shell/BackendControl.h"
-#include "shell/PreferenceKeys.h"
-#include "shell/Theme.h"
+#include "shell/Preferences.h"
+#include "shell/Tabs.h"
+#include "kit/Theme.h"
 #include "shell/ToastManager.h"
 
 #include <QApplication>
@@ -18,7 +18,6 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QPointer>
-#include <QSettings>
 #include <QTimer>
 
 #include "BuildConfig.h"
@@ -53,7 +52,7 @@ PictaviaApp::PictaviaApp(BackendControl &backend, AppNotifier &notifier, ToastMa
     : QObject(parent), m_backend(backend), m_notifier(notifier), m_toasts(toasts),
       m_hooks(std::move(hooks)), m_timings(timings)
 {
-    m_showOnboarding = !QSettings().value(PreferenceKeys::hasCompletedOnboarding, false).toBool();
+    m_showOnboarding = !Preferences::shared().flag(Preference::HasCompletedOnboarding);
 
     MenuCommands commands;
     if (m_hooks.checkForUpdates)
@@ -175,10 +174,10 @@ void PictaviaApp::openFiles(const QList<QUrl> &files)
 
 void PictaviaApp::runAction(const QString &name)
 {
-    const auto tab = DesktopActions::tabFor(name);
+    const auto tab = Tabs::forDesktopAction(name);
     if (!tab)
         return;
-    emit m_notifier.switchTab(*tab);
+    emit m_notifier.switchTab(int(*tab));
     raiseWindow();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShellHooks.h"
+#include "shell/ui/ShellHooks.h"
 #include "platform/CommandLine.h"
 #include "platform/ImageImporter.h"
 #include "shell/ShellTimings.h"

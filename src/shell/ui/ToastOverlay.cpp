@@ -1,6 +1,6 @@
-#include "ToastOverlay.h"
+#include "shell/ui/ToastOverlay.h"
 
-#include "ToastView.h"
+#include "shell/ui/ToastView.h"
 #include "shell/MotionPreference.h"
 #include "shell/ToastManager.h"
 

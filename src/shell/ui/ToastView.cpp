@@ -1,6 +1,6 @@
-#include "ToastView.h"
+#include "shell/ui/ToastView.h"
 
-#include "Icons.h"
+#include "kit/Icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

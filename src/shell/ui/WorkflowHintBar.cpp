@@ -1,7 +1,7 @@
-#include "WorkflowHintBar.h"
+#include "shell/ui/WorkflowHintBar.h"
 
-#include "Icons.h"
-#include "shell/Theme.h"
+#include "kit/Icons.h"
+#include "kit/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

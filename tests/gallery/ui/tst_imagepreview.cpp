@@ -6,7 +6,7 @@
 #include "gallery/ui/ImagePreviewView.h"
 #include "gallery/ui/PreviewImageArea.h"
 #include "shell/ToastManager.h"
-#include "shell/ui/FlowLayout.h"
+#include "kit/FlowLayout.h"
 
 #include <QCoro/QCoroTask>
 #include <QCheckBox>

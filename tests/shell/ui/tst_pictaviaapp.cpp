@@ -6,7 +6,7 @@
 #include "shell/ui/ContentView.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/PictaviaApp.h"
-#include "shell/ui/SheetPresenter.h"
+#include "kit/SheetPresenter.h"
 
 #include <QAction>
 #include <QClipboard>

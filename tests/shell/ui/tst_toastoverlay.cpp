@@ -1,7 +1,7 @@
 #include "shell/IsolatedSettings.h"
 #include "shell/MotionPreference.h"
 #include "shell/ToastManager.h"
-#include "shell/ui/InfoBanner.h"
+#include "kit/InfoBanner.h"
 #include "shell/ui/ToastOverlay.h"
 #include "shell/ui/ToastView.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/AppServices.h"
+
 #include <memory>
 
-class AppNotifier;
-class BackendViewModel;
 class GalleryView;
 class PictaviaApp;
 class SearchProviderService;
@@ -13,7 +13,7 @@ class SearchProviderService;
 class ScreenAssembly
 {
 public:
-    ScreenAssembly(PictaviaApp &app, BackendViewModel &backend, AppNotifier &notifier);
+    ScreenAssembly(PictaviaApp &app, const AppServices &services);
     ~ScreenAssembly();
 
     GalleryView &gallery() const { return *m_gallery; }
@@ -23,7 +23,7 @@ public:
 
 private:
     PictaviaApp &m_app;
-    AppNotifier &m_notifier;
+    AppServices m_services;
     GalleryView *m_gallery;
     std::unique_ptr<SearchProviderService> m_search;
 };

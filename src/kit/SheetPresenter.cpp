@@ -1,4 +1,4 @@
-#include "SheetPresenter.h"
+#include "kit/SheetPresenter.h"
 
 #include <QCloseEvent>
 #include <QDialog>

@@ -1,5 +1,6 @@
 #include "backend/BackendViewModel.h"
 #include "backend/Log.h"
+#include "gallery/ImageCache.h"
 #include "platform/AllocatorTuning.h"
 #include "platform/ApplicationService.h"
 #include "platform/CommandLine.h"
@@ -9,9 +10,9 @@
 #include "shell/ToastManager.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/PictaviaApp.h"
-#include "shell/ui/ScreenAssembly.h"
-#include "shell/ui/ScreenshotRunner.h"
-#include "shell/ui/StartupProbe.h"
+#include "app/ScreenAssembly.h"
+#include "app/ScreenshotRunner.h"
+#include "app/StartupProbe.h"
 
 #include <QApplication>
 #include <QDBusPendingCallWatcher>
@@ -108,7 +109,7 @@ int main(int argc, char *argv[])
     ToastManager &toasts = ToastManager::shared();
 
     PictaviaApp shell(backendControl, notifier, toasts, motion, network);
-    ScreenAssembly screens(shell, backend, notifier);
+    ScreenAssembly screens(shell, {backend, notifier, toasts, motion, network, ImageCache::shared()});
     if (service) {
         shell.listen(*service);
         screens.serveDesktopSearch();

@@ -1,7 +1,7 @@
-#include "InfoBanner.h"
+#include "kit/InfoBanner.h"
 
-#include "Icons.h"
-#include "shell/Theme.h"
+#include "kit/Icons.h"
+#include "kit/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "shell/ui/FlowLayout.h"
+#include "kit/FlowLayout.h"
 
 #include <QWidget>
 

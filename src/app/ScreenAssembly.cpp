@@ -1,23 +1,25 @@
-#include "shell/ui/ScreenAssembly.h"
+#include "app/ScreenAssembly.h"
 
 #include "gallery/ImageCache.h"
 #include "gallery/SearchProviderService.h"
 #include "gallery/SpotlightIndexer.h"
 #include "gallery/ui/GalleryView.h"
 #include "shell/AppNotifier.h"
-#include "shell/PreferenceKeys.h"
+#include "shell/Tabs.h"
+#include "shell/Preferences.h"
 #include "shell/ui/ContentView.h"
 #include "shell/ui/PictaviaApp.h"
-#include "shell/ui/SheetPresenter.h"
+#include "kit/SheetPresenter.h"
 
 #include <QDBusConnection>
 
-ScreenAssembly::ScreenAssembly(PictaviaApp &app, BackendViewModel &backend, AppNotifier &notifier)
-    : m_app(app), m_notifier(notifier)
+ScreenAssembly::ScreenAssembly(PictaviaApp &app, const AppServices &services) : m_app(app), m_services(services)
 {
-    m_gallery = new GalleryView(backend, ImageCache::shared(), QString::fromLatin1(PreferenceKeys::mainWindowGroup));
-    app.content().setTabContent(AppNotifier::GalleryTab, m_gallery);
+    AppNotifier &notifier = services.notifier;
+    m_gallery = new GalleryView(services.backend, services.images, QString::fromLatin1(WindowState::mainWindowGroup));
+    app.content().setTabContent(Tabs::Gallery, m_gallery);
     m_gallery->setSheetPresenter(&app.sheets());
+    m_gallery->setMotionPreference(services.motion);
 
     QObject::connect(m_gallery, &GalleryView::switchTabRequested, &notifier,
                      [&notifier](int tab) { emit notifier.switchTab(tab); });
@@ -38,13 +40,13 @@ bool ScreenAssembly::serveDesktopSearch()
     }
     // A chosen result opens Pictavia on that item's preview, over the item shown in the gallery.
     QObject::connect(m_search.get(), &SearchProviderService::openItemRequested, m_gallery, [this](const QString &id) {
-        emit m_notifier.switchTab(int(AppNotifier::GalleryTab));
+        emit m_services.notifier.switchTab(int(Tabs::Gallery));
         m_app.raiseWindow();
         if (m_gallery->revealItem(id))
             m_gallery->openPreview(id);
     });
     QObject::connect(m_search.get(), &SearchProviderService::searchRequested, m_gallery, [this](const QString &text) {
-        emit m_notifier.switchTab(int(AppNotifier::GalleryTab));
+        emit m_services.notifier.switchTab(int(Tabs::Gallery));
         m_gallery->search(text);
         m_app.raiseWindow();
     });

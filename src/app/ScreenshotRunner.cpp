@@ -1,17 +1,18 @@
-#include "ScreenshotRunner.h"
+#include "app/ScreenshotRunner.h"
 
-#include "ConnectionBadge.h"
-#include "ConnectionPopover.h"
-#include "ContentView.h"
-#include "InfoBanner.h"
-#include "MainWindow.h"
-#include "PictaviaApp.h"
-#include "ToastView.h"
+#include "shell/ui/ConnectionBadge.h"
+#include "shell/ui/ConnectionPopover.h"
+#include "shell/ui/ContentView.h"
+#include "kit/InfoBanner.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/PictaviaApp.h"
+#include "shell/ui/ToastView.h"
 #include "backend/Log.h"
 #include "gallery/ui/GalleryPreviewPresenter.h"
 #include "gallery/ui/GalleryView.h"
 #include "gallery/ui/ImagePreviewView.h"
 #include "shell/AppNotifier.h"
+#include "shell/Tabs.h"
 #include "shell/BackendControl.h"
 #include "shell/ToastManager.h"
 
@@ -87,11 +88,11 @@ void ScreenshotRunner::waitForConnection(int triesLeft)
 
 void ScreenshotRunner::queueGalleryStates()
 {
-    auto *gallery = qobject_cast<GalleryView *>(m_app.content().tabContent(int(AppNotifier::GalleryTab)));
+    auto *gallery = qobject_cast<GalleryView *>(m_app.content().tabContent(int(Tabs::Gallery)));
     if (!gallery)
         return;
     const auto shot = [this](const char *name) { save(QLatin1String(name), grabWindowArea()); };
-    then(0, [&content = m_app.content()] { content.setSelectedTab(int(AppNotifier::GalleryTab)); });
+    then(0, [&content = m_app.content()] { content.setSelectedTab(int(Tabs::Gallery)); });
     then(100, [gallery] {
         if (gallery->itemModel().rowCount() > 0)
             gallery->revealItem(gallery->itemModel().itemAt(0).id);
@@ -150,7 +151,7 @@ void ScreenshotRunner::start()
         then(tab == 0 ? 500 : 0, [&content, tab] { content.setSelectedTab(tab); });
         // The gallery pages in and decodes its thumbnails off the main thread first.
         then(tab == 2 ? 2000 : 250, [this, tab] {
-            save(QStringLiteral("main-window-%1-%2").arg(tab).arg(slug(ContentView::tabTitle(tab))),
+            save(QStringLiteral("main-window-%1-%2").arg(tab).arg(slug(Tabs::title(tab))),
                  grabWindowArea());
         });
     }

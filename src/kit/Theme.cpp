@@ -1,4 +1,4 @@
-#include "Theme.h"
+#include "kit/Theme.h"
 
 #include <QFile>
 #include <QGuiApplication>

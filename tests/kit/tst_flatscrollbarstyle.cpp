@@ -1,4 +1,4 @@
-#include "shell/ui/FlatScrollBarStyle.h"
+#include "kit/FlatScrollBarStyle.h"
 
 #include <QScrollBar>
 #include <QStyleOptionSlider>
