@@ -1,6 +1,7 @@
 #include "kit/InfoBanner.h"
 
 #include "kit/Icons.h"
+#include "kit/TextStyles.h"
 #include "kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -27,9 +28,8 @@ InfoBanner::InfoBanner(const QString &icon, const QString &message, const QStrin
     m_message->setObjectName(QStringLiteral("infoBannerMessage"));
     m_message->setWordWrap(true);
     m_message->setTextFormat(Qt::PlainText);
-    QPalette secondary = m_message->palette();
-    secondary.setColor(QPalette::WindowText, secondary.color(QPalette::PlaceholderText));
-    m_message->setPalette(secondary);
+    m_message->setFont(TextStyle::font(TextStyle::Role::Callout, font()));
+    TextStyle::makeSecondary(m_message);
     layout->addWidget(m_message, 1, Qt::AlignVCenter);
 
     if (!action.isEmpty() && onAction) {

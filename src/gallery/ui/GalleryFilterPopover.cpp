@@ -2,6 +2,7 @@
 
 #include "kit/Theme.h"
 #include "kit/Icons.h"
+#include "kit/TextStyles.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -14,15 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *sectionTitle(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
 
 // A picked day keeps the time of day of the value it replaces (the date picker edits only the day).
 QDateTime withDay(const QDate &day, const QDateTime &previous)
@@ -49,7 +41,7 @@ GalleryFilterPopover::GalleryFilterPopover(QWidget *parent) : QFrame(parent, Qt:
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(12);
 
-    layout->addWidget(sectionTitle(QStringLiteral("Filters"), this));
+    layout->addWidget(TextStyle::headline(QStringLiteral("Filters"), this));
 
     auto *modelSection = new QVBoxLayout;
     modelSection->addWidget(new QLabel(QStringLiteral("Model"), this));
@@ -191,7 +183,7 @@ void GalleryFilterPopover::updateControls()
         const bool filled = value <= m_state.filterMinRating;
         star->setProperty("filled", filled);
         star->setIcon(filled ? Icons::icon(QStringLiteral("star.fill"), Theme::studioGold())
-                             : Icons::icon(QStringLiteral("star"), palette().color(QPalette::PlaceholderText)));
+                             : Icons::icon(QStringLiteral("star"), TextStyle::secondary(palette())));
     }
     m_size->setCurrentIndex(int(allSizeCategories.indexOf(m_state.filterSizeCategory)));
     const bool anyActive = m_state.activeFilterCount() > 0;

@@ -3,6 +3,7 @@
 #include "gallery/GalleryItemModel.h"
 #include "gallery/ImageCache.h"
 #include "gallery/ImageDecoding.h"
+#include "kit/TextStyles.h"
 #include "kit/Theme.h"
 #include "kit/Icons.h"
 
@@ -179,12 +180,12 @@ Rendering::Picture GalleryTileDelegate::pictureFor(const QString &path, bool req
 const Rendering::Look &GalleryTileDelegate::lookFor(const QStyleOptionViewItem &option, qreal dpr) const
 {
     const QPalette &palette = option.palette;
-    const QColor secondary = palette.color(QPalette::PlaceholderText);
+    const QColor secondary = TextStyle::secondary(palette);
     const QColor surface = Theme::withOpacity(Theme::studioSurface(), 0.9);
     if (!m_look.glyphs.isEmpty() && m_look.devicePixelRatio == dpr && m_look.font == option.font
         && m_look.surface == surface && m_look.palette.color(QPalette::Base) == palette.color(QPalette::Base)
         && m_look.palette.color(QPalette::Text) == palette.color(QPalette::Text)
-        && m_look.palette.color(QPalette::PlaceholderText) == secondary)
+        && TextStyle::secondary(m_look.palette) == secondary)
         return m_look;
     // Icons are drawn here, on the main thread, for the renderer's threads to copy.
     const auto glyph = [dpr](const char *name, const QColor &colour, int side) {

@@ -1,5 +1,7 @@
 #include "gallery/ui/GalleryTileRendering.h"
 
+#include "kit/TextStyles.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -12,7 +14,7 @@ constexpr int textTop = 8;
 constexpr int textBottom = 10;
 constexpr int lineGap = 3;
 
-QColor secondary(const QPalette &palette) { return palette.color(QPalette::PlaceholderText); }
+using TextStyle::secondary;
 
 QImage blank(QSize size, qreal dpr)
 {
@@ -90,9 +92,7 @@ QString sizeText(const ArtworkItem &item) { return QStringLiteral("%1x%2").arg(i
 
 QFont smallFont(const QFont &font)
 {
-    QFont small = font;
-    small.setPointSizeF(font.pointSizeF() * 0.85);
-    return small;
+    return TextStyle::font(TextStyle::Role::Caption, font);
 }
 
 int textBlockHeight(const QFont &font)
@@ -214,7 +214,7 @@ QString renderKey(char kind, const ArtworkItem &item, const Picture &picture, QS
                .arg(item.rating)
                .arg(item.favorite ? 1 : 0)
                .arg(palette.color(QPalette::Base).rgba() ^ (quint64(palette.color(QPalette::Text).rgba()) << 32))
-           + QString::number(palette.color(QPalette::PlaceholderText).rgba(), 16) + u':'
+           + QString::number(secondary(palette).rgba(), 16) + u':'
            + QString::number(look.surface.rgba(), 16) + u':' + look.font.key() + u':' + relativeTime + u':' + item.id + u':' + item.imagePath + u':'
            + QString::number(item.width) + u'x' + QString::number(item.height) + u':' + item.model + u':'
            + item.prompt;

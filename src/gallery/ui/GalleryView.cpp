@@ -6,6 +6,8 @@
 #include "gallery/ui/GalleryGridView.h"
 #include "gallery/ui/GalleryPreviewPresenter.h"
 #include "gallery/ui/GalleryTileDelegate.h"
+#include "kit/HintBar.h"
+#include "kit/TextStyles.h"
 #include "kit/Theme.h"
 #include "shell/MotionPreference.h"
 #include "kit/Icons.h"
@@ -31,8 +33,6 @@
 namespace {
 
 constexpr int toolbarIconSize = 18;
-
-QColor secondaryColour(const QWidget *widget) { return widget->palette().color(QPalette::PlaceholderText); }
 
 // A tool button's text and icon in this colour, or in the palette's own when it is invalid.
 void tint(QToolButton *button, const QColor &colour)
@@ -126,7 +126,7 @@ void GalleryView::buildToolbar(QWidget *row)
     m_search->setPlaceholderText(QStringLiteral("Search prompts, tags, models..."));
     m_search->setToolTip(QStringLiteral("Search by prompt text, tags, model name, or artwork title (Ctrl+F)"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(Icons::icon(QStringLiteral("magnifyingglass"), secondaryColour(this)), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("magnifyingglass"), TextStyle::secondary(palette())), QLineEdit::LeadingPosition);
     layout->addWidget(m_search, 1);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         GalleryFilterState state = m_state;
@@ -296,10 +296,7 @@ void GalleryView::buildContent()
     empty->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
     m_emptyTitle = new QLabel(m_emptyPage);
     m_emptyTitle->setObjectName(QStringLiteral("emptyTitle"));
-    QFont titleFont = m_emptyTitle->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
-    titleFont.setBold(true);
-    m_emptyTitle->setFont(titleFont);
+    m_emptyTitle->setFont(TextStyle::font(TextStyle::Role::Title, m_emptyTitle->font()));
     m_emptyTitle->setTextFormat(Qt::PlainText);
     empty->addWidget(m_emptyTitle, 0, Qt::AlignHCenter);
     m_emptyText = new QLabel(m_emptyPage);
@@ -307,11 +304,7 @@ void GalleryView::buildContent()
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setWordWrap(true);
     m_emptyText->setTextFormat(Qt::PlainText);
-    {
-        QPalette secondary = m_emptyText->palette();
-        secondary.setColor(QPalette::WindowText, secondary.color(QPalette::PlaceholderText));
-        m_emptyText->setPalette(secondary);
-    }
+    TextStyle::makeSecondary(m_emptyText);
     empty->addWidget(m_emptyText);
     m_startCreating = new QPushButton(QStringLiteral("Start Creating"), m_emptyPage);
     m_startCreating->setObjectName(QStringLiteral("startCreatingButton"));
@@ -336,40 +329,17 @@ void GalleryView::buildContent()
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
 
-    m_hint = new QFrame(m_contentPage);
+    m_hint = new HintBar(QStringLiteral("cursorarrow.click.2"),
+                         QStringLiteral("Right-click any image to rate, favorite, export, or delete. Drag images out "
+                                        "to other apps."),
+                         QStringLiteral("Dismiss hint"),
+                         {Theme::withOpacity(Theme::studioPurple(), 0.07), QMargins(12, 4, 12, 4)}, m_contentPage);
     m_hint->setObjectName(QStringLiteral("galleryHint"));
-    auto *hint = new QHBoxLayout(m_hint);
-    hint->setContentsMargins(12, 4, 12, 4);
-    hint->setSpacing(6);
-    m_hint->setAutoFillBackground(true);
-    {
-        QPalette palette = m_hint->palette();
-        palette.setColor(QPalette::Window, Theme::withOpacity(Theme::studioPurple(), 0.07));
-        m_hint->setPalette(palette);
-    }
-    auto *hintIcon = new QLabel(m_hint);
-    hintIcon->setObjectName(QStringLiteral("galleryHintIcon"));
-    hintIcon->setPixmap(Icons::pixmap(QStringLiteral("cursorarrow.click.2"), Theme::studioPurple(), 16, devicePixelRatioF()));
-    hintIcon->setFixedSize(16, 16);
-    hint->addWidget(hintIcon);
-    auto *hintText = new QLabel(
-        QStringLiteral("Right-click any image to rate, favorite, export, or delete. Drag images out to other apps."), m_hint);
-    hintText->setObjectName(QStringLiteral("galleryHintText"));
-    {
-        QPalette secondary = hintText->palette();
-        secondary.setColor(QPalette::WindowText, secondary.color(QPalette::PlaceholderText));
-        hintText->setPalette(secondary);
-    }
-    hint->addWidget(hintText);
-    hint->addStretch();
-    auto *dismiss = new QToolButton(m_hint);
-    dismiss->setObjectName(QStringLiteral("dismissHintButton"));
-    dismiss->setAutoRaise(true);
-    dismiss->setIcon(Icons::icon(QStringLiteral("xmark"), secondaryColour(this)));
-    dismiss->setIconSize(QSize(12, 12));
-    dismiss->setAccessibleName(QStringLiteral("Dismiss hint"));
-    hint->addWidget(dismiss);
-    connect(dismiss, &QToolButton::clicked, this, &GalleryView::dismissHint);
+    m_hint->iconLabel()->setObjectName(QStringLiteral("galleryHintIcon"));
+    m_hint->textLabel()->setObjectName(QStringLiteral("galleryHintText"));
+    TextStyle::makeSecondary(m_hint->textLabel());
+    m_hint->dismissButton()->setObjectName(QStringLiteral("dismissHintButton"));
+    connect(m_hint, &HintBar::dismissed, this, &GalleryView::dismissHint);
     m_hint->setVisible(!Preferences::shared().flag(Preference::HasSeenGalleryHint));
     content->addWidget(m_hint);
 
@@ -578,7 +548,7 @@ void GalleryView::updateContent()
         const int symbolSide = 56;
         if (m_state.showFavoritesOnly) {
             m_emptyIcon->setFixedSize(symbolSide, symbolSide);
-            m_emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("heart"), secondaryColour(this), symbolSide, devicePixelRatioF()));
+            m_emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("heart"), TextStyle::secondary(palette()), symbolSide, devicePixelRatioF()));
             m_emptyTitle->setText(QStringLiteral("No favorites yet"));
             m_emptyText->setText(QStringLiteral("Heart your favorite artworks to see them here"));
             m_emptyText->show();
@@ -586,7 +556,7 @@ void GalleryView::updateContent()
         } else if (!m_state.searchText.isEmpty()) {
             m_emptyIcon->setFixedSize(symbolSide, symbolSide);
             m_emptyIcon->setPixmap(
-                Icons::pixmap(QStringLiteral("magnifyingglass"), secondaryColour(this), symbolSide, devicePixelRatioF()));
+                Icons::pixmap(QStringLiteral("magnifyingglass"), TextStyle::secondary(palette()), symbolSide, devicePixelRatioF()));
             m_emptyTitle->setText(QStringLiteral("No results for \"") + m_state.searchText + u'"');
             m_emptyText->hide();
             m_startCreating->hide();

@@ -15,6 +15,7 @@ class GalleryTileDelegate;
 class ImageCache;
 class MotionPreference;
 class QComboBox;
+class HintBar;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -114,7 +115,7 @@ private:
     QLabel *m_emptyText = nullptr;
     QPushButton *m_startCreating = nullptr;
     QWidget *m_contentPage = nullptr;
-    QFrame *m_hint = nullptr;
+    HintBar *m_hint = nullptr;
     GalleryTileDelegate *m_delegate = nullptr;
     GalleryGridView *m_grid = nullptr;
     QWidget *m_loadingMore = nullptr;

@@ -1,6 +1,7 @@
 #include "gallery/ui/ImageComparisonView.h"
 
 #include "gallery/PreviewZoom.h"
+#include "kit/TextStyles.h"
 #include "kit/Icons.h"
 
 #include <QMouseEvent>
@@ -65,7 +66,7 @@ void ImageComparisonView::paintEvent(QPaintEvent *)
     QPainterPath handle;
     handle.addEllipse(centre, 16, 16);
     paintShadowedShape(painter, handle, 3);
-    const QColor chevrons = palette().color(QPalette::Disabled, QPalette::WindowText);
+    const QColor chevrons = TextStyle::secondary(palette());
     const int chevron = 10;
     painter.drawPixmap(QPointF(centre.x() - chevron - 1, centre.y() - chevron / 2.0),
                        Icons::pixmap(QStringLiteral("chevron.left"), chevrons, chevron, devicePixelRatioF()));
@@ -88,8 +89,7 @@ void ImageComparisonView::drawFitted(QPainter &painter, const QImage &image, Sca
 
 void ImageComparisonView::paintLabel(QPainter &painter, const QString &text, bool atRight) const
 {
-    QFont font = this->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
+    QFont font = TextStyle::font(TextStyle::Role::Caption, this->font());
     font.setBold(true);
     painter.setFont(font);
     const QFontMetricsF metrics(font);

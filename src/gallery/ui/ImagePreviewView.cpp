@@ -14,6 +14,7 @@
 #include "kit/FlatScrollBarStyle.h"
 #include "kit/FlowLayout.h"
 #include "kit/Icons.h"
+#include "kit/TextStyles.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -38,46 +39,11 @@ namespace {
 
 constexpr double toastSeconds = 2.0;
 
-QFont scaledFont(const QFont &base, double factor, bool bold = false)
-{
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * factor);
-    font.setBold(bold);
-    return font;
-}
+using TextStyle::caption;
+using TextStyle::divider;
+using TextStyle::sectionTitle;
 
-QColor secondaryText(const QWidget *widget)
-{
-    return widget->palette().color(QPalette::Disabled, QPalette::WindowText);
-}
-
-QLabel *captionLabel(const QString &text, QWidget *parent, bool secondary = true)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(scaledFont(parent->font(), 0.85));
-    if (secondary) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, secondaryText(parent));
-        label->setPalette(palette);
-    }
-    return label;
-}
-
-QLabel *sectionTitle(const QString &text, QWidget *parent)
-{
-    QLabel *label = captionLabel(text, parent);
-    label->setFont(scaledFont(parent->font(), 0.85, true));
-    return label;
-}
-
-QFrame *divider(QWidget *parent, QFrame::Shape shape = QFrame::HLine)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(shape);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
+QColor secondaryText(const QWidget *widget) { return TextStyle::secondary(widget->palette()); }
 
 QString sizeText(const ArtworkItem &item)
 {
@@ -126,7 +92,7 @@ ImagePreviewView::ImagePreviewView(ArtworkItem item, GalleryStore &store, Backen
     m_imageArea = new PreviewImageArea(m_imageStack);
     m_imageStack->addWidget(m_imageArea);
     row->addWidget(m_imageStack, 1);
-    m_sidebarDivider = divider(this, QFrame::VLine);
+    m_sidebarDivider = divider(this, Qt::Vertical);
     row->addWidget(m_sidebarDivider);
     m_sidebar = buildSidebar();
     row->addWidget(m_sidebar);
@@ -178,7 +144,7 @@ QWidget *ImagePreviewView::buildHeader()
     layout->setContentsMargins(12, 8, 12, 8);
     auto *title = new QLabel(bar);
     title->setObjectName(QStringLiteral("previewTitle"));
-    title->setFont(scaledFont(font(), 1.1, true));
+    title->setFont(TextStyle::font(TextStyle::Role::Headline, font()));
     title->setText(title->fontMetrics().elidedText(m_item.prompt.simplified(), Qt::ElideRight, 420));
     title->setToolTip(m_item.prompt);
     layout->addWidget(title, 1);
@@ -186,7 +152,7 @@ QWidget *ImagePreviewView::buildHeader()
     auto *zoomOut = headerButton(QStringLiteral("minus.magnifyingglass"), tr("Zoom out"), bar);
     zoomOut->setObjectName(QStringLiteral("zoomOutButton"));
     connect(zoomOut, &QToolButton::clicked, this, [this] { m_imageArea->zoomOut(); });
-    m_zoomText = captionLabel({}, bar, false);
+    m_zoomText = caption({}, bar, false);
     m_zoomText->setObjectName(QStringLiteral("zoomText"));
     m_zoomText->setFixedWidth(40);
     m_zoomText->setAlignment(Qt::AlignCenter);
@@ -236,12 +202,12 @@ QWidget *ImagePreviewView::buildFooter()
         auto *icon = new QLabel(bar);
         icon->setPixmap(Icons::pixmap(QStringLiteral("number"), secondaryText(this), 12, devicePixelRatioF()));
         layout->addWidget(icon);
-        QLabel *seed = captionLabel(tr("Seed: %1").arg(*m_item.seed), bar);
+        QLabel *seed = caption(tr("Seed: %1").arg(*m_item.seed), bar);
         seed->setObjectName(QStringLiteral("footerSeed"));
         layout->addWidget(seed);
     }
     if (!m_item.tags.isEmpty()) {
-        QLabel *tags = captionLabel(m_item.tags.join(QStringLiteral(", ")), bar);
+        QLabel *tags = caption(m_item.tags.join(QStringLiteral(", ")), bar);
         tags->setObjectName(QStringLiteral("footerTags"));
         QPalette palette = tags->palette();
         QColor tertiary = secondaryText(this);
@@ -251,10 +217,10 @@ QWidget *ImagePreviewView::buildFooter()
         layout->addWidget(tags);
     }
     layout->addStretch(1);
-    QLabel *size = captionLabel(sizeText(m_item), bar);
+    QLabel *size = caption(sizeText(m_item), bar);
     size->setObjectName(QStringLiteral("footerSize"));
     layout->addWidget(size);
-    QLabel *model = captionLabel(m_item.model, bar);
+    QLabel *model = caption(m_item.model, bar);
     model->setObjectName(QStringLiteral("footerModel"));
     layout->addWidget(model);
     return bar;
@@ -290,7 +256,7 @@ QScrollArea *ImagePreviewView::buildSidebar()
     promptColumn->setContentsMargins(0, 0, 0, 0);
     promptColumn->setSpacing(4);
     promptColumn->addWidget(sectionTitle(tr("Prompt"), prompt));
-    QLabel *promptText = captionLabel(m_item.prompt, prompt, false);
+    QLabel *promptText = caption(m_item.prompt, prompt, false);
     promptText->setObjectName(QStringLiteral("promptText"));
     promptText->setWordWrap(true);
     promptText->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -301,7 +267,7 @@ QScrollArea *ImagePreviewView::buildSidebar()
     column->addWidget(divider(content));
     column->addWidget(buildActions());
 
-    m_status = captionLabel({}, content, false);
+    m_status = caption({}, content, false);
     m_status->setObjectName(QStringLiteral("statusMessage"));
     m_status->setWordWrap(true);
     QPalette green = m_status->palette();
@@ -356,10 +322,10 @@ QWidget *ImagePreviewView::buildDetailsSection()
         row->setAccessibleName(label + QStringLiteral(": ") + value);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        QLabel *name = captionLabel(label, row);
+        QLabel *name = caption(label, row);
         name->setFixedWidth(60);
         name->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        QLabel *text = captionLabel(value, row, false);
+        QLabel *text = caption(value, row, false);
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(name);
@@ -382,7 +348,7 @@ QWidget *ImagePreviewView::buildTagsSection()
     column->setSpacing(6);
     column->addWidget(sectionTitle(tr("Tags"), section));
     if (m_item.tags.isEmpty()) {
-        QLabel *none = captionLabel(tr("No tags"), section);
+        QLabel *none = caption(tr("No tags"), section);
         none->setObjectName(QStringLiteral("noTags"));
         column->addWidget(none);
         return section;
@@ -394,7 +360,7 @@ QWidget *ImagePreviewView::buildTagsSection()
     capsule.setAlphaF(0.15f);
     for (const QString &tag : m_item.tags) {
         auto *chip = new QLabel(tag, chips);
-        chip->setFont(scaledFont(font(), 0.75));
+        chip->setFont(TextStyle::font(TextStyle::Role::Caption2, font()));
         chip->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: %2px; padding: 3px 8px; }")
                                 .arg(capsule.name(QColor::HexArgb))
                                 .arg((chip->fontMetrics().height() + 6) / 2));

@@ -1,5 +1,6 @@
 #include "gallery/ui/PreviewImageArea.h"
 
+#include "kit/TextStyles.h"
 #include "kit/Icons.h"
 
 #include <QMouseEvent>
@@ -76,6 +77,7 @@ void PreviewImageArea::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     if (m_missing) {
+        // Light grey: the area is black whatever the theme.
         const QColor secondary = palette().color(QPalette::Disabled, QPalette::WindowText).lighter(160);
         const int iconSize = 48;
         const QPixmap icon = Icons::pixmap(QStringLiteral("exclamationmark.triangle"), secondary, iconSize,
@@ -84,9 +86,7 @@ void PreviewImageArea::paintEvent(QPaintEvent *)
         painter.drawPixmap(centre.x() - iconSize / 2, centre.y() - iconSize - 12, icon);
         painter.setPen(secondary);
         painter.drawText(QRect(0, centre.y() - 4, width(), 22), Qt::AlignCenter, tr("Image not found"));
-        QFont caption = font();
-        caption.setPointSizeF(caption.pointSizeF() * 0.85);
-        painter.setFont(caption);
+        painter.setFont(TextStyle::font(TextStyle::Role::Caption, font()));
         painter.drawText(QRect(12, centre.y() + 20, width() - 24, 40), Qt::AlignHCenter | Qt::TextWrapAnywhere,
                          m_missingPath);
         return;

@@ -1,5 +1,6 @@
 #include "shell/ui/ConnectionBadge.h"
 
+#include "kit/TextStyles.h"
 #include "kit/Theme.h"
 
 #include <QPainter>
@@ -16,9 +17,7 @@ ConnectionBadge::ConnectionBadge(QWidget *parent) : QAbstractButton(parent)
     setObjectName(QStringLiteral("connectionBadge"));
     setCursor(Qt::PointingHandCursor);
     setToolTip(tr("Click for connection details"));
-    QFont caption = font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    setFont(caption);
+    setFont(TextStyle::font(TextStyle::Role::Caption, font()));
     setConnected(false);
 }
 
@@ -58,7 +57,7 @@ void ConnectionBadge::paintEvent(QPaintEvent *)
     painter.setBrush(m_connected ? Theme::studioGold() : QColor(0xD9, 0x3A, 0x32));
     painter.drawEllipse(dot);
 
-    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.setPen(TextStyle::secondary(palette()));
     const QRect textRect(horizontalPadding + dotSize + spacing, 0,
                          width() - horizontalPadding * 2 - dotSize - spacing, height());
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text());

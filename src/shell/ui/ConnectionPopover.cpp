@@ -2,6 +2,7 @@
 
 #include "shell/ui/ConnectionRow.h"
 #include "shell/Preferences.h"
+#include "kit/TextStyles.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -15,18 +16,6 @@
 namespace {
 
 constexpr int arrowHeight = 8;
-
-QLabel *secondaryCaption(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont caption = label->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.9);
-    label->setFont(caption);
-    QPalette secondary = label->palette();
-    secondary.setColor(QPalette::WindowText, secondary.color(QPalette::PlaceholderText));
-    label->setPalette(secondary);
-    return label;
-}
 
 QLabel *monospacedValue(QWidget *parent)
 {
@@ -51,11 +40,7 @@ ConnectionPopover::ConnectionPopover(QWidget *parent) : QFrame(parent, Qt::Popup
     layout->setContentsMargins(12, 12, 12, 12 + arrowHeight);
     layout->setSpacing(10);
 
-    auto *headline = new QLabel(tr("Connection Status"), this);
-    QFont bold = headline->font();
-    bold.setBold(true);
-    headline->setFont(bold);
-    layout->addWidget(headline);
+    layout->addWidget(TextStyle::headline(tr("Connection Status"), this));
 
     m_backendRow = new ConnectionRow(tr("Python Backend"), tr("Image generation & LLM (JSON-RPC)"), this);
     m_backendRow->setObjectName(QStringLiteral("pythonBackendRow"));
@@ -64,16 +49,12 @@ ConnectionPopover::ConnectionPopover(QWidget *parent) : QFrame(parent, Qt::Popup
     m_httpRow->setObjectName(QStringLiteral("httpApiRow"));
     layout->addWidget(m_httpRow);
 
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setForegroundRole(QPalette::Mid);
-    layout->addWidget(divider);
+    layout->addWidget(TextStyle::divider(this));
 
     const auto addSetting = [&](const QString &caption, QLabel *&value, const char *name) {
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
-        row->addWidget(secondaryCaption(caption, this));
+        row->addWidget(TextStyle::caption(caption, this));
         value = monospacedValue(this);
         value->setObjectName(QLatin1String(name));
         row->addWidget(value);

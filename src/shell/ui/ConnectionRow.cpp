@@ -1,6 +1,7 @@
 #include "shell/ui/ConnectionRow.h"
 
 #include "kit/Icons.h"
+#include "kit/TextStyles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,18 +20,12 @@ ConnectionRow::ConnectionRow(const QString &label, const QString &detail, QWidge
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
-    auto *title = new QLabel(label, this);
-    QFont caption = title->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.9);
-    caption.setBold(true);
-    title->setFont(caption);
-    auto *subtitle = new QLabel(detail, this);
-    QFont small = subtitle->font();
-    small.setPointSizeF(small.pointSizeF() * 0.82);
-    subtitle->setFont(small);
-    QPalette secondary = subtitle->palette();
-    secondary.setColor(QPalette::WindowText, secondary.color(QPalette::PlaceholderText));
-    subtitle->setPalette(secondary);
+    QLabel *title = TextStyle::caption(label, this, false);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    QLabel *subtitle = TextStyle::label(detail, TextStyle::Role::Caption2, this);
+    TextStyle::makeSecondary(subtitle);
     texts->addWidget(title);
     texts->addWidget(subtitle);
     layout->addLayout(texts, 1);

@@ -1,6 +1,7 @@
 #include "shell/ui/ToastView.h"
 
 #include "kit/Icons.h"
+#include "kit/TextStyles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,8 +27,7 @@ ToastView::ToastView(QWidget *parent) : QWidget(parent)
     m_message->setObjectName(QStringLiteral("toastMessage"));
     m_message->setWordWrap(true);
     m_message->setTextFormat(Qt::PlainText);
-    QFont callout = m_message->font();
-    callout.setPointSizeF(callout.pointSizeF() * 0.95);
+    const QFont callout = TextStyle::font(TextStyle::Role::Callout, m_message->font());
     m_message->setFont(callout);
     m_message->setMaximumWidth(460);
     // At most two lines of the callout font.
@@ -36,8 +36,7 @@ ToastView::ToastView(QWidget *parent) : QWidget(parent)
 
     m_undo = new QPushButton(tr("Undo"), this);
     m_undo->setObjectName(QStringLiteral("toastUndo"));
-    QFont small = m_undo->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
+    const QFont small = TextStyle::font(TextStyle::Role::Subheadline, m_undo->font());
     m_undo->setFont(small);
     m_undo->setCursor(Qt::PointingHandCursor);
     m_undo->setMaximumHeight(QFontMetrics(small).height() + 8);

@@ -1,24 +1,11 @@
 #pragma once
 
-#include <QWidget>
-
-class QToolButton;
+#include "kit/HintBar.h"
 
 // The row above the tabs that tells a new user where to start.
-class WorkflowHintBar : public QWidget
+class WorkflowHintBar : public HintBar
 {
     Q_OBJECT
 public:
     explicit WorkflowHintBar(QWidget *parent = nullptr);
-
-    QToolButton *dismissButton() const { return m_dismiss; }
-
-signals:
-    void dismissed();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QToolButton *m_dismiss;
 };
