@@ -183,6 +183,15 @@ JSONValue fromSimdjson(simdjson::dom::element element, KeyInterner &keys)
     throw JSONError(unsupportedValue);
 }
 
+// Past the end of the string literal that opens at p (its closing quote), or end.
+const char *stringEnd(const char *p, const char *const end)
+{
+    const char *q = p + 1;
+    while (q != end && *q != '"')
+        q += *q == '\\' && q + 1 != end ? 2 : 1;
+    return q != end ? q + 1 : q;
+}
+
 // simdjson refuses integers beyond 64 bits, which a double holds (approximately) well. Written
 // with a fraction they read as doubles; a number that still fails is malformed or out of range.
 // Only the numbers are touched (never text inside strings), so the document stays as strict
@@ -199,10 +208,7 @@ QByteArray withLongIntegersAsDecimals(const QByteArray &json)
     while (p != end) {
         const char *q = p + 1;
         if (*p == '"') {
-            while (q != end && *q != '"')
-                q += *q == '\\' && q + 1 != end ? 2 : 1;
-            if (q != end)
-                ++q;
+            q = stringEnd(p, end);
             out.append(p, q - p);
         } else if (*p == '-' || (*p >= '0' && *p <= '9')) {
             bool integral = true;
@@ -217,6 +223,64 @@ QByteArray withLongIntegersAsDecimals(const QByteArray &json)
         p = q;
     }
     return out;
+}
+
+// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isJSONNumber(std::string_view text)
+{
+    size_t i = 0;
+    const auto at = [&](char c) { return i < text.size() && text[i] == c; };
+    const auto digits = [&] {
+        const size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i > start;
+    };
+    if (at('-'))
+        ++i;
+    if (at('0'))
+        ++i;
+    else if (!digits())
+        return false;
+    if (at('.')) {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (at('e') || at('E')) {
+        ++i;
+        if (at('+') || at('-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == text.size();
+}
+
+// simdjson reports a malformed number ("-01", "1.", "0x1") and one that does not fit a double
+// (1e400) alike; only the first makes the text invalid JSON.
+bool hasMalformedNumber(const QByteArray &json)
+{
+    const char *p = json.constData();
+    const char *const end = p + json.size();
+    const auto endsToken = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ':' || c == '[' || c == ']'
+            || c == '{' || c == '}';
+    };
+    while (p != end) {
+        if (*p == '"') {
+            p = stringEnd(p, end);
+            continue;
+        }
+        const char *q = p;
+        while (q != end && !endsToken(*q))
+            ++q;
+        const bool number = q != p && (*p == '-' || (*p >= '0' && *p <= '9'));
+        if (number && !isJSONNumber(std::string_view(p, size_t(q - p))))
+            return true;
+        p = q != p ? q : p + 1;
+    }
+    return false;
 }
 
 } // namespace
@@ -369,17 +433,26 @@ JSONValue JSONValue::decode(const QByteArray &json)
     thread_local simdjson::dom::parser parser;
     thread_local KeyInterner keys;
     simdjson::dom::element root;
-    auto error = parser.parse(json.constData(), size_t(json.size()), true).get(root);
-    if (error == simdjson::NUMBER_ERROR) {
-        const QByteArray widened = withLongIntegersAsDecimals(json);
-        error = parser.parse(widened.constData(), size_t(widened.size()), true).get(root);
-        if (error == simdjson::NUMBER_ERROR)
-            throw JSONError(unsupportedValue);
+    // Each rewrite starts from the text the other one already produced, so a line that needs
+    // both (a long integer and a lone surrogate) still reads, in either order.
+    QByteArray text = json;
+    bool widened = false;
+    bool repaired = false;
+    auto error = parser.parse(text.constData(), size_t(text.size()), true).get(root);
+    for (;;) {
+        if (error == simdjson::NUMBER_ERROR && !widened) {
+            text = withLongIntegersAsDecimals(text);
+            widened = true;
+        } else if (error == simdjson::STRING_ERROR && !repaired && text.contains("\\u")) {
+            text = withLoneSurrogatesReplaced(text);
+            repaired = true;
+        } else {
+            break;
+        }
+        error = parser.parse(text.constData(), size_t(text.size()), true).get(root);
     }
-    if (error == simdjson::STRING_ERROR && json.contains("\\u")) {
-        const QByteArray repaired = withLoneSurrogatesReplaced(json);
-        error = parser.parse(repaired.constData(), size_t(repaired.size()), true).get(root);
-    }
+    if (error == simdjson::NUMBER_ERROR && !hasMalformedNumber(text))
+        throw JSONError(unsupportedValue);
     if (error)
         throw JSONError(QStringLiteral("The data is not valid JSON: %1")
                             .arg(QString::fromUtf8(simdjson::error_message(error))));

@@ -51,6 +51,12 @@ void JSONValueTest::decodesEachCase_data()
         << QByteArray(R"(["a\udc80b","\ud83c","\\udc80","\ud83c\udfa8"])")
         << JSONValue(JSONArray{QStringLiteral("a\uFFFDb"), QStringLiteral("\uFFFD"), QStringLiteral("\\udc80"),
                                QStringLiteral("\U0001F3A8")});
+    const JSONValue longIntegerAndSurrogate(
+        JSONObject{{"a", 123456789012345678901234567890.0}, {"b", QStringLiteral("\uFFFD")}});
+    QTest::newRow("long integer, then lone surrogate")
+        << QByteArray(R"({"a":123456789012345678901234567890,"b":"\udc80"})") << longIntegerAndSurrogate;
+    QTest::newRow("lone surrogate, then long integer")
+        << QByteArray(R"({"b":"\udc80","a":123456789012345678901234567890})") << longIntegerAndSurrogate;
     QTest::newRow("duplicate key: last wins") << QByteArray(R"({"a":1,"a":2})") << JSONValue(JSONObject{{"a", 2.0}});
 }
 
@@ -69,6 +75,15 @@ void JSONValueTest::rejectsUnsupportedAndMalformed_data()
     QTest::addColumn<QString>("description");
     QTest::newRow("number too large for a double") << QByteArray("1e400") << "Unsupported JSON value";
     QTest::newRow("too large inside an object") << QByteArray(R"({"a":[1e999]})") << "Unsupported JSON value";
+    QTest::newRow("integer too long for a double") << QByteArray(400, '9') << "Unsupported JSON value";
+    const QString malformedNumber = "The data is not valid JSON: Problem while parsing a number";
+    QTest::newRow("leading zero") << QByteArray("[-01]") << malformedNumber;
+    QTest::newRow("long integer with leading zero")
+        << QByteArray("[-0123456789012345678901]") << malformedNumber;
+    QTest::newRow("fraction without digits") << QByteArray("[1.]") << malformedNumber;
+    QTest::newRow("hexadecimal") << QByteArray("[0x1]") << malformedNumber;
+    QTest::newRow("junk after a number") << QByteArray("2@") << malformedNumber;
+    QTest::newRow("malformed beside too large") << QByteArray("[1e400,-01]") << malformedNumber;
     QTest::newRow("truncated") << QByteArray(R"({"a":)") << "";
     QTest::newRow("not json") << QByteArray("Loading model...") << "";
     QTest::newRow("empty") << QByteArray("") << "";
