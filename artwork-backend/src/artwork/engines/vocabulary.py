@@ -8,7 +8,7 @@ COLOURS = {
     "orange": (245, 130, 30), "amber": (255, 175, 40), "copper": (184, 115, 51), "rust": (170, 70, 30),
     "gold": (232, 185, 60), "golden": (232, 185, 60), "yellow": (250, 220, 60), "lemon": (245, 240, 90),
     "green": (50, 170, 80), "emerald": (20, 150, 100), "lime": (160, 230, 60), "olive": (120, 130, 50),
-    "forest": (34, 90, 50), "teal": (20, 140, 140), "turquoise": (60, 210, 200), "cyan": (40, 220, 240),
+    "forest-green": (34, 90, 50), "teal": (20, 140, 140), "turquoise": (60, 210, 200), "cyan": (40, 220, 240),
     "aqua": (80, 230, 220), "blue": (40, 90, 210), "azure": (60, 150, 240), "cobalt": (0, 70, 170),
     "navy": (15, 30, 90), "sapphire": (20, 50, 150), "indigo": (70, 40, 140), "purple": (130, 50, 170),
     "violet": (150, 80, 220), "lavender": (190, 160, 230), "magenta": (220, 40, 160), "pink": (245, 130, 180),
@@ -154,9 +154,9 @@ PHRASES = {"hip hop": "hiphop", "hip-hop": "hiphop", "lo-fi": "lofi", "lo fi": "
            "drum and bass": "drumandbass", "drum & bass": "drumandbass", "dnb": "drumandbass",
            "r&b": "soul", "rnb": "soul", "film score": "orchestral", "heavy metal": "metal",
            "black metal": "metal", "death metal": "metal", "post-rock": "rock", "k-pop": "pop",
-           # Not outer space, and not two separate words.
+           # Not outer space, not a forest, and not two separate words.
            "negative space": "negative-space", "high contrast": "high-contrast", "low contrast": "low-contrast",
-           "washed out": "washed-out"}
+           "washed out": "washed-out", "forest green": "forest-green"}
 
 SUBJECTS = {
     "sun": "sun", "sunset": "sun", "sunrise": "sun", "dawn": "sun", "dusk": "sun", "summer": "sun",
