@@ -154,6 +154,8 @@ PHRASES = {"hip hop": "hiphop", "hip-hop": "hiphop", "lo-fi": "lofi", "lo fi": "
            "drum and bass": "drumandbass", "drum & bass": "drumandbass", "dnb": "drumandbass",
            "r&b": "soul", "rnb": "soul", "film score": "orchestral", "heavy metal": "metal",
            "black metal": "metal", "death metal": "metal", "post-rock": "rock", "k-pop": "pop",
+           "bedroom pop": "pop", "dream pop": "pop", "synth-pop": "synthwave", "synthpop": "synthwave",
+           "outrun": "synthwave", "neo-soul": "soul", "singer-songwriter": "folk",
            # Not outer space, not a forest, and not two separate words.
            "negative space": "negative-space", "high contrast": "high-contrast", "low contrast": "low-contrast",
            "washed out": "washed-out", "forest green": "forest-green"}

@@ -44,9 +44,10 @@ _NAME_BREAK = {"by", "with", "about", "featuring", "feat", "ft", "for", "that", 
 _NOT_NAMES = {"i", "a", "an", "album", "cover", "art", "artwork", "single", "track", "song", "record", "ep",
               "lp", "for", "make", "create", "design", "need", "please", "my", "our", "new", "photo", "image",
               "picture", "portrait", "artist", "band", "hi", "hey", "hello", "can", "could", "would"}
-_NAME_MARKER = re.compile(r"\b(called|titled|entitled|named)\s+", re.I)
-_ACT_MARKER = re.compile(r"\b(?:(?:my|our|the|a)\s+)?(?:band|project|group|duo|trio)\s+(?:(called|named)\s+)?|"
-                         r"\b(?:the\s+)?(?:artist|musician|producer|singer|rapper)\s+(?:(called|named)\s+)?", re.I)
+_NAME_MARKER = re.compile(r"\b(?:called|titled|entitled|named|the title is|title:)\s+", re.I)
+_ACT_MARKER = re.compile(r"\b(?:(?:my|our|the|a)\s+)?(?:band|project|group|duo|trio)\s+(?:(called|named|is)\s+)?|"
+                         r"\b(?:the\s+)?(?:artist|musician|producer|singer|rapper)\s*(?:(called|named|is|:)\s*)?",
+                         re.I)
 _ALBUM_MARKER = re.compile(r"\b(?:from|off|on)\s+(?:the|my|our|her|his|their)\s+(?:album|ep|lp|record)\s+", re.I)
 _KIND_TITLE = re.compile(r"\b(?i:album|single|track|ep|lp|record|song|mixtape)\s+(?=[A-Z0-9\"\u201c'])")
 _BY = re.compile(r"\bby\s+", re.I)
@@ -55,9 +56,9 @@ _FOR_NAME = re.compile(r"\b(?i:for)\s+(?=[A-Z0-9])")
 _NOT_ARTIST_BEFORE_BY = re.compile(r"\b(inspired|influenced|lit|surrounded|framed|followed|illuminated|flanked|"
                                    r"shaped|touched|covered|backed|painted|drawn|made|driven|haunted)\s*$", re.I)
 
+# A few words at most, so a long message cannot make the search slow.
 _AVOID = re.compile(r"\b(?:without|no|minus|avoid|remove|lose|drop|get rid of|leave out)\s+"
-                    r"(?:any\s+|the\s+|a\s+|an\s+|more\s+)*([\w' -]+?)(?=$|[,;.!?]|\s+(?:and|but|with|please)\b)",
-                    re.I)
+                    r"(?:(?:any|the|a|an|more)\s+)*([\w'-]+(?:\s+(?!(?:and|but|with|please)\b)[\w'-]+){0,5})", re.I)
 _CLAUSE_BREAK = re.compile(r"[,;.!?\n:()\u2014\u2013]+|\s-\s|\b(?:with|about|featuring|showing|depicting|"
                            r"inspired by|plus)\b", re.I)
 _LEADIN = re.compile(r"^\s*(?:(?:please|so|now|ok|okay)\b\s*)*(?:(?:i|we)\b\s*)?(?:(?:'d|would)\b\s*)?"
@@ -77,6 +78,7 @@ FILLER = {
     "bit", "little", "kind", "sort", "more", "less", "much", "too", "so", "now", "just", "maybe", "ok", "okay",
     "looking", "sounding", "inspired", "piece", "one", "thing", "here", "there", "cover-art", "project",
     "collection", "compilation", "sound", "sounds", "beats", "tunes", "as", "instead", "again", "once",
+    "actually", "how", "what", "about", "we",
     # chat around the request
     "thanks", "thank", "hi", "hello", "hey", "love", "great", "nice", "cool", "good", "perfect", "awesome", "yes",
     "yeah", "wow", "lovely",
@@ -91,7 +93,8 @@ class Brief:
     artist: str = ""
     album: str = ""         # the album a track comes from
     genres: tuple = ()      # vocabulary genre keys; a genre the painter does not know keeps the user's word
-    style: str = ""         # a visual style that replaces the genre's look ("cyberpunk")
+    style: str = ""         # a chosen style: a genre's look replaces the record's ("cyberpunk"), others
+                            # ("watercolour") are a rendering of it
     moods: tuple = ()
     colours: tuple = ()
     subjects: tuple = ()    # the user's own imagery, as phrases
@@ -103,8 +106,10 @@ class Brief:
 
     @property
     def look(self):
-        """The genre or style whose look leads the picture."""
-        return self.style or (self.genres[0] if self.genres else "")
+        """The genre whose look leads the picture."""
+        if self.style in GENRES:
+            return self.style
+        return self.genres[0] if self.genres else ""
 
     def is_empty(self):
         return not (self.title or self.artist or self.genres or self.style or self.moods or self.colours
@@ -230,7 +235,8 @@ def read_names(text):
         names.take("album", m.start(), m.end())
     by_at = None
     for m in _BY.finditer(text):
-        if not _NOT_ARTIST_BEFORE_BY.search(text[:m.start()]) and names.take("artist", m.start(), m.end()):
+        before = text[max(0, m.start() - 20):m.start()]
+        if not _NOT_ARTIST_BEFORE_BY.search(before) and names.take("artist", m.start(), m.end()):
             by_at = m.start()
     for m in _NAME_MARKER.finditer(text):
         names.take("title", m.start(), m.end(), lowercase=True)
@@ -238,8 +244,9 @@ def read_names(text):
         names.take("title", m.end(), m.end(), trim=True)
     for m in _QUOTED.finditer(text):
         names.take("title", m.start(), m.start())
+    named = "artist" if read_kind(text) == "artist" else "title"
     for m in _FOR_NAME.finditer(text):   # "a cover for Night Drive", "an artist image for DJ Nova"
-        names.take("artist" if read_kind(text) == "artist" else "title", m.start(), m.end(), trim=True)
+        names.take(named, m.start(), m.end(), trim=True)
     if by_at is not None and not names.title:   # "Night Drive by The Midnight"
         title, start = _title_before(text, by_at)
         if title and names.free(start, by_at):

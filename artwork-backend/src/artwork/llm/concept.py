@@ -226,6 +226,8 @@ def _style(brief):
         moods = moods[1:]
     else:
         parts = ["painterly digital illustration"]
+    if brief.style and brief.style != look:
+        parts.insert(0, f"{brief.style} style")
     if moods:
         parts.append(f"{join_words(moods)} mood")
     return ", ".join(parts)

@@ -68,19 +68,20 @@ TONE_EDITS = (
 COMPARATIVES = {"moodier": "moody", "happier": "happy", "sadder": "sad", "dreamier": "dreamy", "calmer": "calm",
                 "gloomier": "gloomy", "warmer": "warm", "colder": "cold", "cooler": "cold", "softer": "soft",
                 "eerier": "eerie", "angrier": "angry", "grittier": "gritty"}
-_STYLE = _words(r"\b(?:try|in|go|use|give it|make it|do it in|switch to|change it to|change to|with)\s+"
+_STYLE = _words(r"\b(?:try|in|go|use|give it|make it|do it in|switch to|change it to|change to|with|about)\s+"
                 r"(?:a\s+|an\s+|the\s+)?(?:more\s+)?([\w-]+(?:\s+[\w-]+)?)\s+"
                 r"(?:style|look|aesthetic|vibe|version|feel|direction|treatment)\b")
 _RETITLE = _words(r"\b(?:call it|rename it(?:\s+to)?|title it|retitle it|the title is|it'?s called|it is called|"
                   r"change the title to)\s+")
-_ADD = _words(r"\b(?:add|put|include|throw in|bring in|with)\s+(?:some\s+|more\s+|a\s+|an\s+|the\s+)*"
+_ADD = _words(r"\b(?:add|put|include|throw in|bring in|with)\s+(?:some\s+|more\s+)*"
               r"(.+?)(?=$|[,;.!?]|\s+(?:and|but|then|please|to it|in it|instead)\b)")
 _AGAIN = _words(r"\b(?:again|another (?:one|take|version|go|variation)|one more|re-?roll|retry|"
-                r"(?:a )?(?:new|different) version|variation)\b")
+                r"(?:a\s+)?(?:new|different|other|another)\s+(?:version|style|look|take|direction)|variation)\b")
 _INSTEAD = _words(r"\binstead\b")
 _CUE = _words(r"^\W*(?:(?:ok|okay|great|nice|cool|good|love it|i love it|hmm+|hm|yes|yeah|now|and|also|but|"
-              r"please|so|alright|perfect|wow|thanks|thank you)\b[\s,!.]*)*"
-              r"(?:(?:can|could|would|will)\s+you\s+|let'?s\s+|maybe\s+|perhaps\s+|i'?d like\s+|i want\s+)?"
+              r"please|so|alright|perfect|wow|thanks|thank you|actually|instead|hmm|well)\b[\s,!.]*)*"
+              r"(?:(?:can|could|would|will)\s+(?:you|we)\s+|let'?s\s+|maybe\s+|perhaps\s+|i'?d like\s+|"
+              r"i want\s+)?"
               r"(?:please\s+)?"
               r"(?:make\s+(?:it|this|that|the)|try|add|put|include|more|less|no|without|remove|drop|lose|get rid|"
               r"change|switch|swap|go|turn|use|keep|call it|rename|retitle|title it|give it|again|another|"
@@ -130,7 +131,7 @@ def _tone(edit, tone):
 
 
 def _set_style(edit, look):
-    if look and look != edit.brief.look:
+    if look and look != edit.brief.look and look != edit.brief.style:
         described = f"{genre_name(look)}, {GENRES[look].style}" if look in GENRES else look
         edit.change(genre_name(look).capitalize(), f"the look moves to {described}", style=look)
 
@@ -156,7 +157,7 @@ def _add_moods(edit, moods, said):
             continue
         kept = tuple(m for m in edit.brief.moods if m != mood and not _conflicts(mood, m))
         comparative = next((w for w in words_of(said) if COMPARATIVES.get(w) == mood), "")
-        edit.change(comparative.capitalize() or f"More {mood}", f"a {mood} mood", moods=(mood,) + kept)
+        edit.change(comparative.capitalize() or f"More {mood}", f"now {mood}", moods=(mood,) + kept)
 
 
 def _comparatives(edit):
@@ -200,7 +201,7 @@ def _names(edit):
     if names.title and names.title != edit.brief.title:
         edit.change("", f"now titled {names.title}", title=names.title)
     if names.artist and names.artist != edit.brief.artist:
-        edit.change("", f"by {names.artist}", artist=names.artist)
+        edit.change("", f"credited to {names.artist}", artist=names.artist)
     edit.text = names.rest()
     kind = read_kind(edit.text)
     if kind != "unknown" and kind != edit.brief.kind:

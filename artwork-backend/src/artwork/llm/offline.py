@@ -35,7 +35,7 @@ def _release_words(brief):
     """"a melancholic synthwave album cover" and the like."""
     words = [*brief.moods[:2], *(genre_name(g) for g in brief.genres[:2]), KIND_NOUNS[brief.kind]]
     text = " ".join(words)
-    return ("an " if text[0] in "aeiou" else "a ") + text
+    return ("an " if text[0].lower() in "aeiou" else "a ") + text
 
 
 def _named(brief):
@@ -53,7 +53,8 @@ def _opening(step):
     if step.kind == "edit":
         labels = [c.label for c in step.changes if c.label] or ["New"]
         label = ", ".join([labels[0]] + [l[0].lower() + l[1:] for l in labels[1:]])
-        target = name or "the " + " ".join(w for w in (genre_name(brief.look), KIND_NOUNS[brief.kind]) if w)
+        genre = genre_name(brief.genres[0] if brief.genres else brief.look)   # the record's, not the new look's
+        target = name or "the " + " ".join(w for w in (genre, KIND_NOUNS[brief.kind]) if w)
         return f"{label} take on {target}: {'; '.join(c.note for c in step.changes)}."
     if name:
         return f"Here's a concept for {name}, {_release_words(brief)}:"
