@@ -51,6 +51,7 @@ MOODS = {
     "hopeful": Mood(0.3, 0.2, 0.0, 0.4, 0.2), "angry": Mood(-0.3, 0.4, 0.8, 0.0, 1.0),
     "cosy": Mood(0.1, 0.0, -0.2, 0.6), "cozy": Mood(0.1, 0.0, -0.2, 0.6),
     "mellow": Mood(0.0, -0.2, -0.3, 0.6, 0.1), "chill": Mood(0.1, -0.1, -0.3, 0.6, 0.1),
+    "heavy": Mood(-0.4, -0.1, 0.7, 0.1, 0.7),
     # Tone words: how a follow-up such as "make it darker" reaches the picture.
     "darker": Mood(-0.8, -0.1, 0.3), "shadowy": Mood(-0.9, -0.2, 0.3, 0.2),
     "brighter": Mood(0.7, 0.2), "luminous": Mood(0.8, 0.2, 0.0, 0.3),
@@ -155,7 +156,8 @@ PHRASES = {"hip hop": "hiphop", "hip-hop": "hiphop", "lo-fi": "lofi", "lo fi": "
            "r&b": "soul", "rnb": "soul", "film score": "orchestral", "heavy metal": "metal",
            "black metal": "metal", "death metal": "metal", "post-rock": "rock", "k-pop": "pop",
            "bedroom pop": "pop", "dream pop": "pop", "synth-pop": "synthwave", "synthpop": "synthwave",
-           "outrun": "synthwave", "neo-soul": "soul", "singer-songwriter": "folk",
+           "outrun": "synthwave", "neo-soul": "soul", "singer-songwriter": "folk", "doom metal": "metal",
+           "stoner rock": "rock",
            # Not outer space, not a forest, and not two separate words.
            "negative space": "negative-space", "high contrast": "high-contrast", "low contrast": "low-contrast",
            "washed out": "washed-out", "forest green": "forest-green"}

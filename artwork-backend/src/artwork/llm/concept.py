@@ -101,7 +101,7 @@ class PaletteMood:
 PALETTE_MOODS = (
     PaletteMood(("melancholic", "melancholy", "sad", "somber", "sombre", "lonely", "wistful", "bittersweet",
                  "gloomy", "cold"), "muted", "cool", ("navy", "indigo", "silver")),
-    PaletteMood(("dark", "moody", "haunting", "mysterious", "ominous", "eerie", "gritty"), "shadowy", "",
+    PaletteMood(("dark", "moody", "haunting", "mysterious", "ominous", "eerie", "gritty", "heavy"), "shadowy", "",
                 ("black", "crimson", "charcoal")),
     PaletteMood(("happy", "joyful", "sunny", "bright", "uplifting", "euphoric", "hopeful"), "vivid", "warm",
                 ("yellow", "orange", "pink")),

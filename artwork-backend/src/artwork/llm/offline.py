@@ -1,7 +1,7 @@
 """The Palettor without a language model: it reads the request as a release brief
 (brief.py), follows the session's edits to it (followup.py) and answers with a concept
 whose prompt steers the painter (concept.py)."""
-from dataclasses import dataclass
+from dataclasses import dataclass, replace
 
 from ..engines.vocabulary import GENRES
 from .brief import read_brief, wants_image
@@ -31,21 +31,32 @@ def refine(idea):
     return concept_of(read_brief(idea)).prompt
 
 
-def _release_words(brief):
+def _release_words(brief, article="a"):
     """"a melancholic synthwave album cover" and the like."""
-    words = [*brief.moods[:2], *(genre_name(g) for g in brief.genres[:2]), KIND_NOUNS[brief.kind]]
-    text = " ".join(words)
-    return ("an " if text[0].lower() in "aeiou" else "a ") + text
+    text = " ".join([*brief.moods[:2], *(genre_name(g) for g in brief.genres[:2]), KIND_NOUNS[brief.kind]])
+    if article == "a":
+        article = "an" if text[0].lower() in "aeiou" else "a"
+    return f"{article} {text}"
 
 
 def _named(brief):
-    """How a reply names the release: "Night Drive by The Midnight"."""
-    name = brief.title
-    if brief.artist:
-        name = f"{name} by {brief.artist}" if name else f"{brief.artist}'s release"
-    if brief.album and brief.album != brief.title:
-        name = f"{name} (from {brief.album})" if name else f"a track from {brief.album}"
-    return name
+    """The release by name: "Night Drive by The Midnight", or the artist an image is for."""
+    if brief.kind == "artist":
+        return brief.artist
+    if not brief.title:
+        return ""
+    name = f"{brief.title} by {brief.artist}" if brief.artist else brief.title
+    return f"{name} (from {brief.album})" if brief.album and brief.album != brief.title else name
+
+
+def _unnamed(brief, article):
+    """The release without a title: "a dreamy pop single cover by Mira Sol"."""
+    text = _release_words(brief, article)
+    if brief.kind != "artist" and brief.artist:
+        text += f" by {brief.artist}"
+    if brief.album:
+        text += f" from {brief.album}"
+    return text
 
 
 def _opening(step):
@@ -53,13 +64,13 @@ def _opening(step):
     if step.kind == "edit":
         labels = [c.label for c in step.changes if c.label] or ["New"]
         label = ", ".join([labels[0]] + [l[0].lower() + l[1:] for l in labels[1:]])
-        genre = genre_name(brief.genres[0] if brief.genres else brief.look)   # the record's, not the new look's
-        target = name or "the " + " ".join(w for w in (genre, KIND_NOUNS[brief.kind]) if w)
-        return f"{label} take on {target}: {'; '.join(c.note for c in step.changes)}."
+        # The record's genre names it, not a look tried on it.
+        named = replace(brief, moods=(), genres=brief.genres[:1] or tuple(filter(None, [brief.look])))
+        return f"{label} take on {name or _unnamed(named, 'the')}: {'; '.join(c.note for c in step.changes)}."
     if name:
         return f"Here's a concept for {name}, {_release_words(brief)}:"
-    if brief.genres or brief.moods or brief.kind != "unknown":
-        return f"Here's a concept for {_release_words(brief)}:"
+    if brief.genres or brief.moods or brief.artist or brief.kind != "unknown":
+        return f"Here's a concept for {_unnamed(brief, 'a')}:"
     return "Here's a concept for you:"
 
 
