@@ -10,7 +10,7 @@ import pytest
 from artwork.engines.scene import plan
 from artwork.engines.vocabulary import COLOURS, MOODS, read_prompt
 from artwork.llm import concept, offline
-from artwork.llm.brief import brief_from_metadata, brief_prompt, read_brief
+from artwork.llm.brief import brief_from_metadata, brief_negative_prompt, brief_prompt, read_brief
 
 NIGHT_DRIVE = "I need an album cover for a melancholic synthwave record called Night Drive"
 HISTORY_LIMIT = 20
@@ -211,9 +211,9 @@ def test_brief_reading(text, expected):
 
 def test_brief_from_metadata_feeds_the_prompt():
     brief = brief_from_metadata(title="Night Drive", artist="The Midnight", genre="Synthwave", mood="Melancholic",
-                                text="a car on an empty highway", kind="single")
+                                text="a car on an empty highway, no people", kind="single")
     prompt = brief_prompt(brief)
-    assert (brief.kind, brief.artist) == ("track", "The Midnight")
+    assert (brief.kind, brief.artist, brief_negative_prompt(brief)) == ("track", "The Midnight", "people")
     for words in ("single cover art", "synthwave", "melancholic", "a car on an empty highway", '"Night Drive"'):
         assert words in prompt
     assert brief_from_metadata(genre="shoegaze").genres == ("shoegaze",)

@@ -14,8 +14,8 @@ import re
 from dataclasses import dataclass, replace
 
 from ..engines.vocabulary import GENRES, MOODS, words_of
-from .brief import (Brief, name_at, read_avoided, read_brief, read_kind, read_names, read_terms,
-                    subject_phrases, wants_image)
+from .brief import (name_at, read_avoided, read_brief, read_kind, read_names, read_terms, subject_phrases,
+                    wants_image)
 from .concept import KIND_NOUNS, genre_name, join_words
 
 MAX_TONE_STEPS = 2
