@@ -1,6 +1,12 @@
+import sys
+from pathlib import Path
+
 import pytest
 
 from harness import BackendProcess
+
+# The persona's reading and the painter's scene are also tested in process.
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "src"))
 
 
 @pytest.fixture

@@ -3,7 +3,7 @@ import colorsys
 from dataclasses import dataclass
 
 from .raster import lerp, luminance
-from .vocabulary import COMPOSITIONS, Mood, read_prompt, stable_hash
+from .vocabulary import COMPOSITIONS, SUBJECTS, Mood, read_prompt, stable_hash, words_of
 
 HORIZON_SUBJECTS = {"mountains", "water", "city", "forest", "desert", "sun"}
 SKY_SUBJECTS = {"stars", "moon"}
@@ -117,5 +117,7 @@ def plan(prompt, negative_prompt, rng):
     elements = set(reading.subjects)
     for _, genre in reading.genres[:2]:
         elements.update(genre.elements)
+    # "without the sun" also holds against a genre that usually brings one.
+    elements -= {SUBJECTS[w] for w in words_of(negative_prompt) if w in SUBJECTS}
     composition = _composition(reading, elements, rng)
     return Scene(palette, composition, elements, mood, reading)

@@ -8,7 +8,7 @@ COLOURS = {
     "orange": (245, 130, 30), "amber": (255, 175, 40), "copper": (184, 115, 51), "rust": (170, 70, 30),
     "gold": (232, 185, 60), "golden": (232, 185, 60), "yellow": (250, 220, 60), "lemon": (245, 240, 90),
     "green": (50, 170, 80), "emerald": (20, 150, 100), "lime": (160, 230, 60), "olive": (120, 130, 50),
-    "forest": (34, 90, 50), "teal": (20, 140, 140), "turquoise": (60, 210, 200), "cyan": (40, 220, 240),
+    "forest-green": (34, 90, 50), "teal": (20, 140, 140), "turquoise": (60, 210, 200), "cyan": (40, 220, 240),
     "aqua": (80, 230, 220), "blue": (40, 90, 210), "azure": (60, 150, 240), "cobalt": (0, 70, 170),
     "navy": (15, 30, 90), "sapphire": (20, 50, 150), "indigo": (70, 40, 140), "purple": (130, 50, 170),
     "violet": (150, 80, 220), "lavender": (190, 160, 230), "magenta": (220, 40, 160), "pink": (245, 130, 180),
@@ -44,6 +44,21 @@ MOODS = {
     "nostalgic": Mood(0.0, -0.4, -0.2, 0.4), "vintage": Mood(0.0, -0.5, -0.1, 0.3), "retro": Mood(0.1, 0.1, 0.1, 0.2),
     "minimal": Mood(0.2, -0.3, 0.0, 0.0, 0.0), "minimalist": Mood(0.2, -0.3, 0.0, 0.0, 0.0),
     "warm": Mood(0.1, 0.2), "cold": Mood(-0.1, -0.2, 0.1), "gritty": Mood(-0.2, -0.3, 0.5, 0.0, 0.6),
+    "somber": Mood(-0.4, -0.4, 0.0, 0.3), "sombre": Mood(-0.4, -0.4, 0.0, 0.3),
+    "lonely": Mood(-0.3, -0.4, -0.1, 0.5), "wistful": Mood(-0.1, -0.3, -0.2, 0.6),
+    "bittersweet": Mood(-0.1, -0.2, -0.1, 0.5), "eerie": Mood(-0.5, -0.3, 0.3, 0.4, 0.1),
+    "uplifting": Mood(0.4, 0.4, 0.1, 0.2, 0.5), "euphoric": Mood(0.4, 0.7, 0.3, 0.2, 0.8),
+    "hopeful": Mood(0.3, 0.2, 0.0, 0.4, 0.2), "angry": Mood(-0.3, 0.4, 0.8, 0.0, 1.0),
+    "cosy": Mood(0.1, 0.0, -0.2, 0.6), "cozy": Mood(0.1, 0.0, -0.2, 0.6),
+    "mellow": Mood(0.0, -0.2, -0.3, 0.6, 0.1), "chill": Mood(0.1, -0.1, -0.3, 0.6, 0.1),
+    "heavy": Mood(-0.4, -0.1, 0.7, 0.1, 0.7),
+    # Tone words: how a follow-up such as "make it darker" reaches the picture.
+    "darker": Mood(-0.8, -0.1, 0.3), "shadowy": Mood(-0.9, -0.2, 0.3, 0.2),
+    "brighter": Mood(0.7, 0.2), "luminous": Mood(0.8, 0.2, 0.0, 0.3),
+    "high-contrast": Mood(-0.05, 0.1, 1.0), "punchy": Mood(0.0, 0.3, 0.9, 0.0, 0.3),
+    "low-contrast": Mood(0.05, -0.2, -0.8, 0.4), "hazy": Mood(0.1, -0.2, -0.5, 0.9),
+    "saturated": Mood(0.0, 0.9, 0.2), "vivid": Mood(0.1, 1.0, 0.3),
+    "muted": Mood(-0.1, -0.7, -0.2, 0.2), "washed-out": Mood(0.2, -0.9, -0.4, 0.3),
 }
 
 
@@ -127,15 +142,25 @@ GENRES = {
                          Mood(0.2, 1.0, 0.4, 0.2, 0.9), "swirling kaleidoscopic colour"),
     "gothic": Genre(_hex("0a0a0a", "2b0a3d", "5c0a2e", "8a8a8a", "d0d0d0"), "cosmic", ("moon",),
                     Mood(-0.6, -0.2, 0.5, 0.3, 0.2), "candle-lit gothic darkness"),
+    "piano": Genre(_hex("0d0f14", "1b2a5a", "4a5670", "aab4c4", "e9e4d6"), "flow", (),
+                   Mood(-0.1, -0.4, 0.0, 0.5, 0.0), "intimate solo-piano minimalism"),
+    "cyberpunk": Genre(_hex("07040f", "1b0f3a", "ff2079", "00f0ff", "f5e6ff"), "horizon", ("city", "rain"),
+                       Mood(-0.3, 0.6, 0.6, 0.2, 0.6), "rain-slick megacity neon"),
     "cinematic": Genre(_hex("0b132b", "1c2541", "3a506b", "5bc0be", "f4a261"), "horizon", ("mountains",),
                        Mood(-0.1, 0.1, 0.5, 0.2, 0.4), "wide-screen teal and orange"),
 }
 
-# Multi-word genres, joined before the words are matched.
+# Multi-word genres and terms, joined before the words are matched.
 PHRASES = {"hip hop": "hiphop", "hip-hop": "hiphop", "lo-fi": "lofi", "lo fi": "lofi",
            "drum and bass": "drumandbass", "drum & bass": "drumandbass", "dnb": "drumandbass",
            "r&b": "soul", "rnb": "soul", "film score": "orchestral", "heavy metal": "metal",
-           "black metal": "metal", "death metal": "metal", "post-rock": "rock", "k-pop": "pop"}
+           "black metal": "metal", "death metal": "metal", "post-rock": "rock", "k-pop": "pop",
+           "bedroom pop": "pop", "dream pop": "pop", "synth-pop": "synthwave", "synthpop": "synthwave",
+           "outrun": "synthwave", "neo-soul": "soul", "singer-songwriter": "folk", "doom metal": "metal",
+           "stoner rock": "rock",
+           # Not outer space, not a forest, and not two separate words.
+           "negative space": "negative-space", "high contrast": "high-contrast", "low contrast": "low-contrast",
+           "washed out": "washed-out", "forest green": "forest-green"}
 
 SUBJECTS = {
     "sun": "sun", "sunset": "sun", "sunrise": "sun", "dawn": "sun", "dusk": "sun", "summer": "sun",

@@ -61,25 +61,28 @@ class Persona:
             found = _PROMPT_LINE.findall(text)
             prompt = found[-1].strip().strip('"') if found else None
             text = _PROMPT_LINE.sub("", text).strip() or "Here's what I came up with."
-            note = None
+            note, negative = None, ""
         except ProviderUnavailable as exc:
             log.info("ask_artist: offline persona (%s)", exc)
-            text, prompt = offline.reply(message, messages[:-1])
+            answer = offline.reply(message, messages[:-1])
+            text, prompt, negative = answer.text, answer.prompt, answer.negative_prompt
             provider, note = "offline", str(exc)
         result = {"text": text, "provider": provider}
         if note:
             result["note"] = note
         if prompt:
             result["prompt"] = prompt
+        if prompt and negative:
+            result["negative_prompt"] = negative
         if prompt and auto_generate:
-            painted = self._paint(prompt, progress, request_id)
+            painted = self._paint(prompt, negative, progress, request_id)
             result["text"] += "\n\n" + painted.pop("text_suffix")
             result.update(painted)
         return result
 
-    def _paint(self, prompt, progress, request_id):
-        request = GenerationRequest(prompt=prompt, width=CHAT_IMAGE_SIZE, height=CHAT_IMAGE_SIZE,
-                                    seed=random.SystemRandom().randint(0, 2 ** 32 - 1))
+    def _paint(self, prompt, negative_prompt, progress, request_id):
+        request = GenerationRequest(prompt=prompt, negative_prompt=negative_prompt, width=CHAT_IMAGE_SIZE,
+                                    height=CHAT_IMAGE_SIZE, seed=random.SystemRandom().randint(0, 2 ** 32 - 1))
         try:
             made = self._generation.generate(request, progress, request_id, tags=["chat"])
         except Cancelled:
