@@ -22,7 +22,9 @@ class RpcFailure(Exception):
 
 
 class BackendProcess:
-    def __init__(self, data_dir, env=None):
+    """The backend (or, with `module`, another of its programs) as a child process."""
+
+    def __init__(self, data_dir, env=None, module="artwork.rpc_server", python=sys.executable):
         self.data_dir = Path(data_dir)
         child_env = dict(os.environ)
         for key in [k for k in child_env if k.startswith("ARTWORK_") or k.endswith("_API_KEY")]:
@@ -39,7 +41,7 @@ class BackendProcess:
             "ARTWORK_HTTP_PORT": "off",
         })
         child_env.update(env or {})
-        self.proc = subprocess.Popen([sys.executable, "-m", "artwork.rpc_server"], stdin=subprocess.PIPE,
+        self.proc = subprocess.Popen([python, "-m", module], stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=child_env)
         self.lines = queue.Queue()
         self.replies = {}

@@ -197,23 +197,13 @@ def configure_logging():
                         format="[artwork] %(levelname)s %(name)s: %(message)s")
 
 
-def main():
-    configure_logging()
-    from .automation.http_api import start_http_api
-    from .backend import Backend
-    from .settings import Settings
-
-    settings = Settings.from_env()
-    output = OutputChannel(protocol_stdout())
-    backend = Backend(settings, progress_sink=output.progress)
-    server = Server(backend.registry, output, settings.max_request_bytes, on_shutdown=backend.shutdown)
-    http_api = start_http_api(backend, settings.http_port)
-
+def serve_stdin(server, backend, http_api=None):
+    """Serves standard input to its end, or until SIGTERM, then winds down."""
     def terminate(signum, frame):
         raise SystemExit(0)
 
     signal.signal(signal.SIGTERM, terminate)
-    log.info("ready; data in %s", settings.data_dir)
+    log.info("ready; data in %s", backend.settings.data_dir)
     cancel_jobs = True
     try:
         server.serve(sys.stdin.buffer)
@@ -228,6 +218,19 @@ def main():
             http_api.wait_idle(5.0 if cancel_jobs else None)
         backend.close()
         log.info("stopped")
+
+
+def main():
+    configure_logging()
+    from .automation.http_api import start_http_api
+    from .backend import Backend
+    from .settings import Settings
+
+    settings = Settings.from_env()
+    output = OutputChannel(protocol_stdout())
+    backend = Backend(settings, progress_sink=output.progress)
+    server = Server(backend.registry, output, settings.max_request_bytes, on_shutdown=backend.shutdown)
+    serve_stdin(server, backend, start_http_api(backend, settings.http_port))
 
 
 if __name__ == "__main__":
