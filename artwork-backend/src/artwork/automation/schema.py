@@ -15,9 +15,6 @@ def check_arguments(schema, arguments):
     if not isinstance(arguments, dict):
         raise invalid_params("arguments", "must be an object")
     properties = schema.get("properties", {})
-    for name in schema.get("required", ()):
-        if arguments.get(name) is None:
-            raise invalid_params(name, "is required")
     if schema.get("additionalProperties") is False:
         for name in arguments:
             if name not in properties:
@@ -26,6 +23,9 @@ def check_arguments(schema, arguments):
     for name, value in arguments.items():
         if value is not None and name in properties:
             _check(properties[name], value, name)
+    for name in schema.get("required", ()):
+        if arguments.get(name) is None:
+            raise invalid_params(name, "is required")
 
 
 def _check(schema, value, name):
