@@ -188,6 +188,9 @@ class _Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"  # keep-alive: a client's health probes share one connection
     server_version = f"Pictavia/{__version__}"
     timeout = 30  # idle and slow connections let go of their thread
+    # Headers and body leave in two writes; without this a kept-alive client waits out its
+    # delayed ACK (40 ms) before the body arrives.
+    disable_nagle_algorithm = True
 
     def do_GET(self):
         self._serve()
