@@ -46,6 +46,14 @@ def request(port, method, path, body=None, headers=None, host=None):
         connection.close()
 
 
+def accepts_connections(port):
+    try:
+        socket.create_connection(("127.0.0.1", port), timeout=5).close()
+        return True
+    except (ConnectionRefusedError, ConnectionResetError):  # reset: closed while connecting
+        return False
+
+
 def test_health_answers_the_applications_probe(served):
     # The application probes http://localhost:8420/health.
     status, body = request(served.port, "GET", "/health", host=f"localhost:{served.port}")
@@ -162,6 +170,38 @@ def test_one_job_at_a_time_across_http_and_json_rpc(tmp_path):
         sdapi.release.set()
         sdapi.close()
         backend.close()
+
+
+def test_end_of_input_lets_a_running_http_job_finish(tmp_path):
+    sdapi = FakeSdapi(hold=True)
+    backend = start_http_backend(tmp_path)
+    try:
+        backend.call("set_config", {"remote_server_url": sdapi.url})
+        backend.call("set_image_backend", {"backend": "remote"})
+        answers = []
+        job = threading.Thread(target=lambda: answers.append(
+            request(backend.port, "POST", "/studio/artist-artwork", {"artist": "Late", "size": 64})))
+        job.start()
+        while not sdapi.bodies("/sdapi/v1/txt2img"):
+            job.join(0.01)
+        backend.proc.stdin.close()  # the application quits
+        while accepts_connections(backend.port):
+            job.join(0.01)
+        sdapi.release.set()
+        job.join(30)
+        assert backend.proc.wait(30) == 0
+    finally:
+        sdapi.release.set()
+        sdapi.close()
+        backend.close()
+    assert answers, "the running request got no answer"
+    status, item = answers[0]
+    assert status == 200
+    again = BackendProcess(tmp_path)
+    try:
+        assert item["id"] in [i["id"] for i in again.call("get_gallery")]
+    finally:
+        again.close()
 
 
 def test_a_taken_port_is_logged_once_and_json_rpc_goes_on(tmp_path):
