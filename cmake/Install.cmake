@@ -50,7 +50,8 @@ foreach(size 128 256)
 endforeach()
 
 # The backend lives in the resources directory (<prefix>/share/pictavia), where an installed
-# Pictavia looks for it first. Its venv is made fresh on the installing machine.
+# Pictavia looks for it first. Its venv is made fresh on the installing machine, with the MCP
+# server's launcher (zorbel-pictavia-mcp) in its bin/.
 set(PICTAVIA_BACKEND_DEST ${CMAKE_INSTALL_DATADIR}/pictavia/artwork-backend)
 install(DIRECTORY artwork-backend/
   DESTINATION ${PICTAVIA_BACKEND_DEST}
@@ -60,13 +61,8 @@ install(DIRECTORY artwork-backend/
   PATTERN "tests" EXCLUDE
   PATTERN "*.pyc" EXCLUDE)
 install(CODE "
-  set(venv \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${PICTAVIA_BACKEND_DEST}/.venv\")
-  if(NOT EXISTS \"\${venv}/bin/python\")
-    message(STATUS \"Creating the backend's virtual environment: \${venv}\")
-    execute_process(COMMAND \"${PICTAVIA_PYTHON}\" -m venv --system-site-packages \"\${venv}\"
-      RESULT_VARIABLE venv_result)
-    if(NOT venv_result EQUAL 0)
-      message(FATAL_ERROR \"Could not create \${venv} with ${PICTAVIA_PYTHON}\")
-    endif()
-  endif()
+  set(VENV \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${PICTAVIA_BACKEND_DEST}/.venv\")
+  set(PYTHON \"${PICTAVIA_PYTHON}\")
+  set(LAUNCHER \"${CMAKE_SOURCE_DIR}/artwork-backend/launchers/zorbel-pictavia-mcp\")
+  include(\"${CMAKE_SOURCE_DIR}/cmake/BackendVenv.cmake\")
 ")

@@ -2,6 +2,7 @@
 import json
 import os
 import queue
+import re
 import subprocess
 import sys
 import threading
@@ -21,7 +22,9 @@ class RpcFailure(Exception):
 
 
 class BackendProcess:
-    def __init__(self, data_dir, env=None):
+    """The backend (or, with `module`, another of its programs) as a child process."""
+
+    def __init__(self, data_dir, env=None, module="artwork.rpc_server", python=sys.executable):
         self.data_dir = Path(data_dir)
         child_env = dict(os.environ)
         for key in [k for k in child_env if k.startswith("ARTWORK_") or k.endswith("_API_KEY")]:
@@ -34,9 +37,11 @@ class BackendProcess:
             "ARTWORK_LLM_CONNECT_TIMEOUT": "0.5",
             "ARTWORK_REMOTE_POLL_INTERVAL": "0.05",
             "ARTWORK_LOG_LEVEL": "WARNING",
+            # Many backends run at once; the HTTP API tests give theirs a free port.
+            "ARTWORK_HTTP_PORT": "off",
         })
         child_env.update(env or {})
-        self.proc = subprocess.Popen([sys.executable, "-m", "artwork.rpc_server"], stdin=subprocess.PIPE,
+        self.proc = subprocess.Popen([python, "-m", module], stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=child_env)
         self.lines = queue.Queue()
         self.replies = {}
@@ -63,7 +68,24 @@ class BackendProcess:
 
     def _read_stderr(self):
         for raw in self.proc.stderr:
-            self.stderr_text.append(raw.decode("utf-8", "replace"))
+            with self._cond:
+                self.stderr_text.append(raw.decode("utf-8", "replace"))
+                self._cond.notify_all()
+        with self._cond:
+            self._cond.notify_all()
+
+    def wait_log(self, pattern, timeout=WAIT):
+        """The first match of the regular expression `pattern` in the log."""
+        regex = re.compile(pattern)
+
+        def match():
+            return next((m for m in map(regex.search, self.stderr_text) if m), None)
+
+        with self._cond:
+            self._cond.wait_for(lambda: match() or self.proc.poll() is not None, timeout)
+            found = match()
+            assert found, f"no log line matching {pattern!r}: {''.join(self.stderr_text)}"
+            return found
 
     # -- sending ---------------------------------------------------------
     def send_raw(self, data):

@@ -113,3 +113,22 @@ def test_gallery_survives_a_restart(start_backend, tmp_path):
         assert [i["id"] for i in again.call("get_gallery")] == [made["gallery_id"]]
     finally:
         again.close()
+
+
+def test_exporting_a_hundred_items_twice_keeps_every_file(backend, tmp_path):
+    ids = [backend.call("generate_image", small_generation(f"item {n}", width=64, height=64, steps=1,
+                                                           seed=n))["gallery_id"] for n in range(100)]
+    out = tmp_path / "export"
+    out.mkdir()
+    (out / f"{ids[0]}.png").write_bytes(b"already here")
+    reported = []
+    for _ in range(2):
+        result = backend.call("gallery.batch_export", {"item_ids": ids, "target_dir": str(out), "format": "png"})
+        assert result["exported"] == 100 and len(result["paths"]) == 100 and not result["missing"]
+        reported += result["paths"]
+    assert len(set(reported)) == 200
+    assert (out / f"{ids[0]}.png").read_bytes() == b"already here"
+    assert {str(p) for p in out.iterdir()} == set(reported) | {str(out / f"{ids[0]}.png")}
+    for path in reported:
+        with Image.open(path) as image:
+            assert image.size == (64, 64)

@@ -1,5 +1,9 @@
 """Housekeeping methods."""
 import os
+import sys
+from pathlib import Path
+
+from harness import ROOT, BackendProcess
 
 
 def test_system_info_has_the_keys_the_app_reads(backend):
@@ -9,19 +13,29 @@ def test_system_info_has_the_keys_the_app_reads(backend):
         assert isinstance(info[key], (int, float)) and info[key] > 0
 
 
-def test_mcp_status_reports_a_missing_binary(backend):
-    status = backend.call("mcp_status")
-    assert status["available"] is False and "binary_path" not in status
+def test_mcp_status_reports_the_launcher_in_the_venv(backend):
+    # scripts/setup puts it there, as `cmake --install` does for an installed backend.
+    launcher = ROOT / ".venv" / "bin" / "zorbel-pictavia-mcp"
+    assert backend.call("mcp_status") == {"available": True, "binary_path": str(launcher)}
 
 
-def test_mcp_status_finds_an_installed_binary(start_backend, tmp_path):
+def test_mcp_status_without_a_launcher_then_with_one_on_path(data_dir, tmp_path):
+    # The system's interpreter has no launcher beside it, unlike the venv's.
+    system_python = str(Path(sys.base_prefix) / "bin" / "python3")
     bin_dir = tmp_path / "bin"
     bin_dir.mkdir()
     binary = bin_dir / "zorbel-pictavia-mcp"
     binary.write_text("#!/bin/sh\n")
     binary.chmod(0o755)
-    backend = start_backend(PATH=f"{bin_dir}{os.pathsep}{os.environ['PATH']}")
-    assert backend.call("mcp_status") == {"available": True, "binary_path": str(binary)}
+    for path, expected in ((os.environ["PATH"], {"available": False}),
+                           (f"{bin_dir}{os.pathsep}{os.environ['PATH']}", {"available": True,
+                                                                           "binary_path": str(binary)})):
+        backend = BackendProcess(data_dir, {"PATH": path}, python=system_python)
+        try:
+            status = backend.call("mcp_status")
+            assert {k: status[k] for k in status if k != "detail"} == expected
+        finally:
+            backend.close()
 
 
 def test_set_config_accepts_both_provider_keys_and_never_echoes_secrets(backend):

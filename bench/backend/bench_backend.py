@@ -62,9 +62,10 @@ class Child:
         self.proc.wait(30)
 
 
-def backend_child(data_dir):
+def backend_child(data_dir, **extra_env):
     env = dict(os.environ, PYTHONPATH=str(BACKEND / "src"), ARTWORK_DATA_DIR=str(data_dir),
-               PYTHONDONTWRITEBYTECODE="1", ARTWORK_LOG_LEVEL="WARNING")
+               PYTHONDONTWRITEBYTECODE="1", ARTWORK_LOG_LEVEL="WARNING", ARTWORK_HTTP_PORT="off")
+    env.update(extra_env)
     child = Child([sys.executable, "-m", "artwork.rpc_server"], env)
     child.call("ping")  # wait for start-up
     return child

@@ -1,6 +1,7 @@
 """Builds the backend's services from its settings and registers every method."""
 import os
 
+from .automation.studio import Studio
 from .dispatch import Registry
 from .engines.registry import Engines
 from .generation import GenerationService
@@ -28,6 +29,7 @@ class Backend:
         self.generation = GenerationService(self.gallery, self.engines, self.slot, self.disk)
         self.llm = LlmClient(self.config, settings)
         self.persona = Persona(self.llm, self.generation)
+        self.studio = Studio(self)
         self._progress_sink = progress_sink
         self.registry = Registry()
         system_methods.register(self.registry, self)

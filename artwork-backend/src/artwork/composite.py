@@ -1,9 +1,13 @@
 """Title, artist, album and genre text set onto artwork in three layouts."""
+import time
+from dataclasses import dataclass
 from pathlib import Path
 
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
+from .generation import open_image
 from .protocol import invalid_params
+from .storage.pngfiles import PARAMETERS_KEY
 
 LAYOUTS = ("track", "album", "artist")
 FONT_DIR = Path("/usr/share/fonts/truetype/dejavu")
@@ -104,3 +108,40 @@ def compose(image, layout, title, artist="", album="", genre=""):
             small = _fitted(draw, genre.upper(), CONDENSED, unit * 0.03, usable)
             _text(image, (w / 2, h - margin * 0.5), genre.upper(), small, "ms", (210, 210, 210))
     return image
+
+
+@dataclass(frozen=True)
+class OverlayText:
+    title: str
+    artist: str = ""
+    album: str = ""
+    genre: str = ""
+
+
+def overlay_text_from(params):
+    """The overlay's text from request params; a title or an artist is needed."""
+    text = OverlayText(title=params.text("title", max_len=300).strip(),
+                       artist=params.text("artist", required=False, default="", max_len=300).strip(),
+                       album=params.text("album", required=False, default="", max_len=300).strip(),
+                       genre=params.text("genre", required=False, default="", max_len=100).strip())
+    if not text.title and not text.artist:
+        raise invalid_params("title", "must not be empty when no artist is given")
+    return text
+
+
+def overlay_into_gallery(gallery, source_path, layout, text, tags=()):
+    """Set `text` onto the image at `source_path` and store the result as a new
+    gallery item derived from the source's item (when the source is one)."""
+    if layout not in LAYOUTS:
+        raise invalid_params("layout", f"must be one of {', '.join(LAYOUTS)}")
+    started = time.monotonic()
+    source = open_image(source_path, "image_path")
+    parameters = source.info.get(PARAMETERS_KEY)
+    image = compose(source, layout, text.title, text.artist, text.album, text.genre)
+    original = gallery.find_by_path(source_path)
+    item = gallery.store(image, parameters, prompt=original["prompt"] if original else text.title or text.artist,
+                         model=original["model"] if original else "text-overlay",
+                         seed=original.get("seed") if original else None,
+                         tags=list(tags) + ["overlay", f"layout:{layout}"], kind="overlay",
+                         source_id=original["id"] if original else None)
+    return item, round(time.monotonic() - started, 3)

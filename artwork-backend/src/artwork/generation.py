@@ -73,6 +73,16 @@ class GenerationService:
     def generate(self, request, progress, request_id, tags=()):
         """Run the current engine and store the result. Raises BUSY when
         another image job runs, Cancelled when cancelled."""
+        engine = self._prepare(request)
+        with self._slot.acquire(request_id, "generation") as token:
+            return self._run(engine, request, progress, token, tags)
+
+    def generate_holding(self, token, request, progress, tags=()):
+        """Generate inside a job that already holds the image slot, so that its
+        later steps (a text overlay) cannot be overtaken by another job."""
+        return self._run(self._prepare(request), request, progress, token, tags)
+
+    def _prepare(self, request):
         self._disk.require_space()
         engine = self._engines.current()
         engine.check_model(request.model)
@@ -80,20 +90,22 @@ class GenerationService:
             raise RpcError(BACKEND_ERROR, f"The {engine.name} engine cannot apply LoRA styles",
                            detail="LoRA files adapt a diffusion model; this engine has none to adapt.",
                            fix="Remove the LoRA styles, or use a Remote Server that has these LoRAs installed.")
-        with self._slot.acquire(request_id, "generation") as token:
-            started = time.monotonic()
-            result = engine.generate(request, progress.sub(0, 94), token)
-            token.check()
-            progress("saving", 95, "Saving the image")
-            image = result.image
-            seed = result.seed if result.seed is not None else request.seed
-            parameters = format_parameters(request.prompt, request.negative_prompt, result.steps, seed,
-                                           image.width, image.height, result.model, result.sampler)
-            tags = list(tags) + (["img2img"] if request.source_image is not None else [])
-            item = self._gallery.store(image, parameters, prompt=request.prompt, model=result.model, seed=seed,
-                                       steps=result.steps, negative_prompt=request.negative_prompt, tags=tags)
-            elapsed = round(time.monotonic() - started, 3)
-            progress("done", 100, "Image ready")
+        return engine
+
+    def _run(self, engine, request, progress, token, tags):
+        started = time.monotonic()
+        result = engine.generate(request, progress.sub(0, 94), token)
+        token.check()
+        progress("saving", 95, "Saving the image")
+        image = result.image
+        seed = result.seed if result.seed is not None else request.seed
+        parameters = format_parameters(request.prompt, request.negative_prompt, result.steps, seed,
+                                       image.width, image.height, result.model, result.sampler)
+        tags = list(tags) + (["img2img"] if request.source_image is not None else [])
+        item = self._gallery.store(image, parameters, prompt=request.prompt, model=result.model, seed=seed,
+                                   steps=result.steps, negative_prompt=request.negative_prompt, tags=tags)
+        elapsed = round(time.monotonic() - started, 3)
+        progress("done", 100, "Image ready")
         log.info("generated %s (%dx%d, %s) in %.2fs", item["id"], image.width, image.height, result.model, elapsed)
         out = {"image_path": item["image_path"], "prompt": request.prompt, "model": result.model,
                "width": image.width, "height": image.height, "generation_time": elapsed,

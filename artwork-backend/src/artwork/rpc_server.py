@@ -183,7 +183,7 @@ class Server:
             thread.join(wait_seconds)
 
 
-def _protocol_stdout():
+def protocol_stdout():
     """Keep the real stdout for protocol lines and point fd 1 at stderr, so a
     stray print from any library cannot corrupt the protocol stream."""
     out = os.fdopen(os.dup(1), "wb", buffering=0)
@@ -192,22 +192,18 @@ def _protocol_stdout():
     return out
 
 
-def main():
+def configure_logging():
     logging.basicConfig(stream=sys.stderr, level=os.environ.get("ARTWORK_LOG_LEVEL", "INFO").upper(),
                         format="[artwork] %(levelname)s %(name)s: %(message)s")
-    from .backend import Backend
-    from .settings import Settings
 
-    settings = Settings.from_env()
-    output = OutputChannel(_protocol_stdout())
-    backend = Backend(settings, progress_sink=output.progress)
-    server = Server(backend.registry, output, settings.max_request_bytes, on_shutdown=backend.shutdown)
 
+def serve_stdin(server, backend, http_api=None):
+    """Serves standard input to its end, or until SIGTERM, then winds down."""
     def terminate(signum, frame):
         raise SystemExit(0)
 
     signal.signal(signal.SIGTERM, terminate)
-    log.info("ready; data in %s", settings.data_dir)
+    log.info("ready; data in %s", backend.settings.data_dir)
     cancel_jobs = True
     try:
         server.serve(sys.stdin.buffer)
@@ -215,9 +211,26 @@ def main():
     except (KeyboardInterrupt, SystemExit):
         pass
     finally:
+        if http_api is not None:
+            http_api.stop_intake()
         server.shutdown(cancel_jobs, wait_seconds=5.0 if cancel_jobs else None)
+        if http_api is not None:
+            http_api.wait_idle(5.0 if cancel_jobs else None)
         backend.close()
         log.info("stopped")
+
+
+def main():
+    configure_logging()
+    from .automation.http_api import start_http_api
+    from .backend import Backend
+    from .settings import Settings
+
+    settings = Settings.from_env()
+    output = OutputChannel(protocol_stdout())
+    backend = Backend(settings, progress_sink=output.progress)
+    server = Server(backend.registry, output, settings.max_request_bytes, on_shutdown=backend.shutdown)
+    serve_stdin(server, backend, start_http_api(backend, settings.http_port))
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
 """Start-up settings from the environment and the in-memory runtime configuration."""
+import logging
 import os
 import threading
 from dataclasses import dataclass
@@ -7,6 +8,9 @@ from pathlib import Path
 DEFAULT_DISK_WARNING_GB = 10.0
 DEFAULT_DISK_CRITICAL_GB = 2.0
 DEFAULT_MAX_REQUEST_BYTES = 8 * 1024 * 1024
+DEFAULT_HTTP_PORT = 8420
+
+log = logging.getLogger("artwork.settings")
 
 DEFAULT_URLS = {
     "ollama": "http://localhost:11434/v1/chat/completions",
@@ -31,6 +35,22 @@ def _float_env(env, name, default):
         raise SystemExit(f"{name} must be a number, got {raw!r}")
 
 
+def http_port(env):
+    """The studio HTTP API's port: None when "off"; 0 lets the system pick one.
+    A bad value turns the API off with a warning rather than stopping the
+    backend, whose JSON-RPC side does not depend on it."""
+    raw = env.get("ARTWORK_HTTP_PORT", "").strip().lower()
+    if not raw:
+        return DEFAULT_HTTP_PORT
+    if raw == "off":
+        return None
+    if raw.isdigit() and int(raw) <= 65535:
+        return int(raw)
+    log.warning("ARTWORK_HTTP_PORT must be a port number (0-65535) or \"off\", got %r; "
+                "the HTTP API is off", raw)
+    return None
+
+
 def default_data_dir(env):
     explicit = env.get("ARTWORK_DATA_DIR", "").strip()
     if explicit:
@@ -51,6 +71,7 @@ class Settings:
     llm_connect_timeout: float
     llm_read_timeout: float
     remote_poll_interval: float
+    http_port: object = DEFAULT_HTTP_PORT  # None: no HTTP API
 
     @classmethod
     def from_env(cls, env=None):
@@ -63,6 +84,7 @@ class Settings:
             llm_connect_timeout=_float_env(env, "ARTWORK_LLM_CONNECT_TIMEOUT", 1.5),
             llm_read_timeout=_float_env(env, "ARTWORK_LLM_TIMEOUT", 110.0),
             remote_poll_interval=_float_env(env, "ARTWORK_REMOTE_POLL_INTERVAL", 0.5),
+            http_port=http_port(env),
         )
 
 

@@ -1,11 +1,6 @@
 """Image methods: engines, models, generation, upscaling, cancel, overlay."""
-import time
-
-from ..composite import compose
-from ..generation import open_image
+from ..composite import overlay_into_gallery, overlay_text_from
 from ..jobs import Progress
-from ..protocol import invalid_params
-from ..storage.pngfiles import PARAMETERS_KEY
 
 
 def register(registry, backend):
@@ -43,26 +38,10 @@ def register(registry, backend):
         p = call.params
         source_path = p.text("image_path", non_empty=True)
         layout = p.text("layout")
-        title = p.text("title", max_len=300)
-        artist = p.text("artist", required=False, default="", max_len=300)
-        album = p.text("album", required=False, default="", max_len=300)
-        genre = p.text("genre", required=False, default="", max_len=100)
-        if not title.strip() and not artist.strip():
-            raise invalid_params("title", "must not be empty when no artist is given")
-        started = time.monotonic()
-        source = open_image(source_path, "image_path")
-        parameters = source.info.get(PARAMETERS_KEY)
-        image = compose(source, layout, title.strip(), artist.strip(), album.strip(), genre.strip())
-        original = gallery.find_by_path(source_path)
-        prompt = original["prompt"] if original else title
-        model = original["model"] if original else "text-overlay"
-        item = gallery.store(image, parameters, prompt=prompt, model=model,
-                             seed=original.get("seed") if original else None,
-                             tags=["overlay", f"layout:{layout}"], kind="overlay",
-                             source_id=original["id"] if original else None)
-        return {"image_path": item["image_path"], "gallery_id": item["id"], "width": image.width,
-                "height": image.height, "layout": layout,
-                "generation_time": round(time.monotonic() - started, 3)}
+        text = overlay_text_from(p)
+        item, elapsed = overlay_into_gallery(gallery, source_path, layout, text)
+        return {"image_path": item["image_path"], "gallery_id": item["id"], "width": item["width"],
+                "height": item["height"], "layout": layout, "generation_time": elapsed}
 
     registry.add("set_image_backend", set_image_backend)
     registry.add("list_models", list_models, background=True)  # remote: an HTTP round trip

@@ -223,6 +223,33 @@ class Gallery:
             rows = self._db.execute(f"SELECT {_COLUMNS} FROM artworks ORDER BY created_ns DESC, rowid DESC").fetchall()
             return self._items(rows)
 
+    def search(self, text="", tags=(), min_rating=0, favorites_only=False, offset=0, limit=50):
+        """Items newest first where every word of `text` is in the prompt or a
+        tag, every one of `tags` is a tag (either ignoring case), the rating is
+        at least `min_rating` and, when asked, the item is a favourite."""
+        where, args = [], []
+        for word in text.split():
+            pattern = "%" + _like_escape(word) + "%"
+            where.append("(a.prompt LIKE ? ESCAPE '\\' OR EXISTS (SELECT 1 FROM tags t WHERE"
+                         " t.artwork_id = a.id AND t.tag LIKE ? ESCAPE '\\'))")
+            args += [pattern, pattern]
+        for tag in tags:
+            where.append("EXISTS (SELECT 1 FROM tags t WHERE t.artwork_id = a.id AND t.tag = ? COLLATE NOCASE)")
+            args.append(tag)
+        if min_rating:
+            where.append("a.rating >= ?")
+            args.append(min_rating)
+        if favorites_only:
+            where.append("a.favorite = 1")
+        condition = " WHERE " + " AND ".join(where) if where else ""
+        columns = ", ".join("a." + c.strip() for c in _COLUMNS.split(","))
+        with self._lock:
+            rows = self._db.execute(f"SELECT {columns} FROM artworks a{condition}"
+                                    " ORDER BY a.created_ns DESC, a.rowid DESC LIMIT ? OFFSET ?",
+                                    args + [limit, offset]).fetchall()
+            total = self._db.execute(f"SELECT COUNT(*) FROM artworks a{condition}", args).fetchone()[0]
+            return self._items(rows), total
+
     def count(self):
         with self._lock:
             return self._db.execute("SELECT COUNT(*) FROM artworks").fetchone()[0]
@@ -336,6 +363,10 @@ class _Transaction:
     def __exit__(self, exc_type, exc, tb):
         self._db.execute("COMMIT" if exc_type is None else "ROLLBACK")
         return False
+
+
+def _like_escape(text):
+    return text.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_")
 
 
 def _create_exclusive(folder, stem, suffix):

@@ -1,0 +1,1 @@
+"""Pictavia for other programs: the studio HTTP API and the MCP server."""
