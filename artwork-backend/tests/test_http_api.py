@@ -78,8 +78,10 @@ def test_studio_endpoint_stores_the_artwork_with_its_overlay(served, kind):
                            {**release, "size": 192, "seed": 11, "overlay": True})
     assert status == 200, item
     assert (item["width"], item["height"], item["seed"], item["layout"]) == (192, 192, 11, kind)
-    for word in (release.get("title", release["artist"]), release["genre"], release["mood"]):
-        assert word in item["prompt"]
+    for word in (release.get("title"), release["genre"], release["mood"]):
+        assert word is None or word in item["prompt"]
+    # A person's name stays out of the prompt (a model would imitate them); it is lettered and tagged.
+    assert release["artist"] not in item["prompt"] and f"artist:{release['artist']}" in item["tags"]
     assert "kept free for the" in item["prompt"]  # room for the text on the cover
     assert {"studio", f"studio:{kind}", f"genre:{release['genre']}", "overlay", f"layout:{kind}"} <= set(item["tags"])
 

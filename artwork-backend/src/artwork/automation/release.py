@@ -1,7 +1,7 @@
 """Release metadata (title, artist, album, genre, mood) and the prompt made from it."""
 from dataclasses import dataclass
 
-from ..llm import offline
+from ..llm.brief import brief_from_metadata, brief_prompt
 from ..protocol import invalid_params
 
 KINDS = ("track", "album", "artist")
@@ -42,34 +42,25 @@ def release_from(kind, params):
     return Release(kind=kind, **fields)
 
 
-# What the picture is, and the room it leaves for the text set onto it in the
-# matching overlay layout (see composite.compose).
-_FRAMING = {
-    "track": ("square cover art for the {genre}track \"{title}\"{by}",
-              "an uncluttered lower third kept free for the title"),
-    "album": ("square album cover for the {genre}album \"{title}\"{by}",
-              "calm bands at the top and bottom kept free for the artist name and title"),
-    "artist": ("artist image for {artist}, a {genre}artist",
-               "an open lower third kept free for the artist's name"),
+# The room each kind leaves for the text set onto it in the matching overlay layout (see
+# composite.compose).
+_ROOM = {
+    "track": "an uncluttered lower third kept free for the title",
+    "album": "calm bands at the top and bottom kept free for the artist name and title",
+    "artist": "an open lower third kept free for the artist's name",
 }
+# Where the persona's brief places the title on a cover; the overlay layouts place it elsewhere.
+_COVER_ROOM = "negative space across the top for the title"
 
 
 def release_prompt(kind, release):
-    """The image prompt for a release, read the way the art-director persona
-    reads a request: genre, mood and the words of the title and description
-    choose style, lighting, composition and palette."""
-    idea = ", ".join(part for part in (release.description, release.title, release.album,
-                                       release.genre, release.mood) if part)
-    parts = offline.concept(idea)
-    what, room = _FRAMING[kind]
-    what = what.format(genre=f"{release.genre} " if release.genre else "", title=release.title,
-                       artist=release.artist, by=f" by {release.artist}" if release.artist else "")
-    if release.description:
-        subject = release.description
-    elif kind == "artist":
-        subject = "an atmospheric portrait backdrop"
-    else:
-        subject = f"a scene that evokes \"{release.title}\""
-    mood = f"{release.mood} mood" if release.mood else ""
-    return ", ".join(part for part in (what, subject, mood, parts["style"], parts["lighting"],
-                                       parts["composition"], parts["palette"], room) if part)
+    """The image prompt for a release, read the way the art-director persona reads a request:
+    genre, mood and the words of the title and description choose style, subject, lighting,
+    composition and palette."""
+    brief = brief_from_metadata(title=release.title, artist=release.artist, album=release.album,
+                                genre=release.genre, mood=release.mood, text=release.description, kind=kind)
+    prompt = brief_prompt(brief)
+    room = _ROOM[kind]
+    if _COVER_ROOM in prompt:
+        return prompt.replace(_COVER_ROOM, room)
+    return f"{prompt}, {room}"
