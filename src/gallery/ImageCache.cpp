@@ -37,8 +37,14 @@ QImage ImageCache::image(const QString &path)
     return decoded->image;
 }
 
+QString ImageCache::keyOf(const PictureSize &size)
+{
+    return size.maxSize > 0 ? thumbnailCacheKey(size.path, size.maxSize) : size.path;
+}
+
 QImage ImageCache::thumbnail(const QString &path, double maxSize)
 {
+    m_thumbnailSizes.insert(maxSize);
     const QString key = thumbnailCacheKey(path, maxSize);
     if (const QImage *cached = m_cache.object(key))
         return *cached;
@@ -61,11 +67,38 @@ QImage ImageCache::cachedThumbnail(const QString &path, double maxSize)
     return cached ? *cached : QImage();
 }
 
+Picture ImageCache::picture(const PictureSize &size, bool request)
+{
+    Picture picture;
+    const QString key = keyOf(size);
+    if (const QImage *cached = m_cache.object(key)) {
+        picture.image = *cached;
+        picture.state = Picture::State::Ready;
+    } else if (m_failed.contains(key)) {
+        picture.state = Picture::State::Failed;
+    } else if (request) {
+        size.maxSize > 0 ? requestThumbnail(size.path, size.maxSize) : requestImage(size.path);
+    }
+    return picture;
+}
+
 void ImageCache::requestImage(const QString &path) { enqueue({path, path, 0}); }
 
 void ImageCache::requestThumbnail(const QString &path, double maxSize)
 {
+    m_thumbnailSizes.insert(maxSize);
     enqueue({thumbnailCacheKey(path, maxSize), path, maxSize});
+}
+
+void ImageCache::remove(const QString &path)
+{
+    m_cache.remove(path);
+    m_failed.remove(path);
+    for (double maxSize : std::as_const(m_thumbnailSizes)) {
+        const QString key = thumbnailCacheKey(path, maxSize);
+        m_cache.remove(key);
+        m_failed.remove(key);
+    }
 }
 
 void ImageCache::enqueue(Request request)
@@ -80,8 +113,12 @@ void ImageCache::enqueue(Request request)
     startQueued();
 }
 
-void ImageCache::retainRequests(const QSet<QString> &keys)
+void ImageCache::retainRequests(const QList<PictureSize> &wanted)
 {
+    QSet<QString> keys;
+    keys.reserve(wanted.size());
+    for (const PictureSize &size : wanted)
+        keys.insert(keyOf(size));
     m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
                                  [&](const Request &request) { return !keys.contains(request.key); }),
                   m_queue.end());
@@ -114,10 +151,10 @@ void ImageCache::finish(const Request &request, const QImage &image, qint64 cost
     m_running.remove(request.key);
     if (ok) {
         m_cache.insert(request.key, image, cost);
-        emit imageReady(request.key);
+        emit imageReady(request.path, request.maxSize);
     } else {
         m_failed.insert(request.key);
-        emit imageFailed(request.key);
+        emit imageFailed(request.path, request.maxSize);
     }
     startQueued();
 }

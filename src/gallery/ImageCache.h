@@ -10,10 +10,25 @@
 
 #include <deque>
 
-// The process-wide cache of decoded images and thumbnails, keyed by file path. The synchronous
-// image()/thumbnail() decode on the caller's thread when the entry is missing; screens that
-// scroll use request*(), which decode on a pool of worker threads (most recent request first)
-// and announce the entry when it lands. Used from the main thread only.
+// A picture of a file at a size: at most maxSize on either side, or the whole image when 0.
+struct PictureSize
+{
+    QString path;
+    double maxSize = 0;
+};
+
+// What the cache holds for a picture: the image, or whether it is still loading or failed.
+struct Picture
+{
+    enum class State { Ready, Loading, Failed };
+    State state = State::Loading;
+    QImage image;
+};
+
+// The process-wide cache of decoded images and thumbnails of files. The synchronous
+// image()/thumbnail() decode on the caller's thread when the entry is missing; screens ask
+// picture() or request*(), which decode on a pool of worker threads (most recent request
+// first) and announce the picture when it lands. Used from the main thread only.
 class ImageCache : public QObject
 {
     Q_OBJECT
@@ -35,27 +50,36 @@ public:
     QImage cachedImage(const QString &path);
     QImage cachedThumbnail(const QString &path, double maxSize);
 
+    // The picture when cached; otherwise it is loading (asked for off the main thread when
+    // `request` is set) or it failed.
+    Picture picture(const PictureSize &size, bool request = true);
+
     // Asynchronous loading. A request already cached, queued or running is not repeated. A
     // file that failed stays failed until forgetFailures(), so a placeholder does not retry on
     // every repaint.
     void requestImage(const QString &path);
     void requestThumbnail(const QString &path, double maxSize);
-    bool hasFailed(const QString &key) const { return m_failed.contains(key); }
+    bool hasFailed(const PictureSize &size) const { return m_failed.contains(keyOf(size)); }
     void forgetFailures() { m_failed.clear(); }
-    // Drops the queued requests whose cache key is not in `keys` (what is far from view).
-    void retainRequests(const QSet<QString> &keys);
+    // Drops the queued requests that are not for one of these pictures (what is far from view).
+    void retainRequests(const QList<PictureSize> &wanted);
     qsizetype queuedRequestCount() const { return qsizetype(m_queue.size()); }
     void setMaxWorkers(int workers) { m_pool.setMaxThreadCount(workers); }
 
-    // The underlying cache: upscale and overlay flows remove a path's entry before reloading it.
-    BoundedImageCache &cache() { return m_cache; }
+    // Forgets every picture of the file (a file rewritten in place, such as an upscaled or
+    // lettered image, is then decoded afresh).
+    void remove(const QString &path);
+
+    // The underlying cache, for measurements.
+    const BoundedImageCache &cache() const { return m_cache; }
 
 signals:
-    // The key is the path for full images and the "thumb:" key for thumbnails.
-    void imageReady(const QString &key);
-    void imageFailed(const QString &key);
+    void imageReady(const QString &path, double maxSize);
+    void imageFailed(const QString &path, double maxSize);
 
 private:
+    static QString keyOf(const PictureSize &size);
+
     struct Request
     {
         QString key;
@@ -71,4 +95,5 @@ private:
     std::deque<Request> m_queue; // the most recent request at the front
     QSet<QString> m_running;
     QSet<QString> m_failed;
+    QSet<double> m_thumbnailSizes; // every size asked for, so remove() finds them
 };

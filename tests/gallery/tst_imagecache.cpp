@@ -25,6 +25,7 @@ private slots:
     void boundedByCountAndCost();
     void requestsDecodeOffThreadAndDropFarAway();
     void failedRequestIsReported();
+    void pictureAsksOnceAndRemoveForgetsEverySize();
 
 private:
     QTemporaryDir m_dir;
@@ -154,11 +155,12 @@ void ImageCacheTest::requestsDecodeOffThreadAndDropFarAway()
         cache.requestThumbnail(path, 256);
     cache.requestThumbnail(paths[1], 256); // repeated: not queued twice
     QCOMPARE(cache.queuedRequestCount(), 3); // the first is already running
-    cache.retainRequests({thumbnailCacheKey(paths[2], 256)});
+    cache.retainRequests({{paths[2], 256}});
     QCOMPARE(cache.queuedRequestCount(), 1);
     QTRY_COMPARE(ready.count(), 2);
-    QCOMPARE(ready[0][0].toString(), thumbnailCacheKey(paths[0], 256));
-    QCOMPARE(ready[1][0].toString(), thumbnailCacheKey(paths[2], 256));
+    QCOMPARE(ready[0][0].toString(), paths[0]);
+    QCOMPARE(ready[0][1].toDouble(), 256.0);
+    QCOMPARE(ready[1][0].toString(), paths[2]);
     QCOMPARE(cache.cachedThumbnail(paths[2], 256).size(), QSize(256, 128));
     QVERIFY(cache.cachedThumbnail(paths[3], 256).isNull());
     cache.requestThumbnail(paths[2], 256); // cached: nothing to do
@@ -173,7 +175,7 @@ void ImageCacheTest::failedRequestIsReported()
     QSignalSpy ready(&cache, &ImageCache::imageReady);
     cache.requestImage(path);
     QTRY_COMPARE(failed.count(), 1);
-    QVERIFY(cache.hasFailed(path));
+    QVERIFY(cache.hasFailed({path}));
     cache.requestImage(path); // a placeholder's repaint does not retry
     QCOMPARE(cache.queuedRequestCount(), 0);
     writeImage(path, 64, 64);
@@ -181,6 +183,27 @@ void ImageCacheTest::failedRequestIsReported()
     cache.requestImage(path);
     QTRY_COMPARE(ready.count(), 1);
     QCOMPARE(cache.cachedImage(path).size(), QSize(64, 64));
+}
+
+void ImageCacheTest::pictureAsksOnceAndRemoveForgetsEverySize()
+{
+    const QString path = writeImage(m_dir.filePath("picture.png"), 600, 300);
+    ImageCache cache;
+    QSignalSpy ready(&cache, &ImageCache::imageReady);
+    QCOMPARE(cache.picture({path, 256}, false).state, Picture::State::Loading);
+    QCOMPARE(cache.queuedRequestCount(), 0); // not asked for
+    QCOMPARE(cache.picture({path, 256}).state, Picture::State::Loading);
+    QTRY_COMPARE(ready.count(), 1);
+    const Picture thumbnail = cache.picture({path, 256});
+    QCOMPARE(thumbnail.state, Picture::State::Ready);
+    QCOMPARE(thumbnail.image.size(), QSize(256, 128));
+    QVERIFY(!cache.image(path).isNull());
+
+    // A file rewritten in place (an upscale) is decoded afresh at every size.
+    writeImage(path, 100, 100);
+    cache.remove(path);
+    QCOMPARE(cache.picture({path, 256}, false).state, Picture::State::Loading);
+    QCOMPARE(cache.image(path).size(), QSize(100, 100));
 }
 
 QTEST_GUILESS_MAIN(ImageCacheTest)

@@ -2,7 +2,6 @@
 
 #include "gallery/GalleryItemModel.h"
 #include "gallery/ImageCache.h"
-#include "gallery/ImageDecoding.h"
 #include "gallery/ui/GalleryTileDelegate.h"
 #include "kit/FlatScrollBarStyle.h"
 
@@ -94,7 +93,7 @@ void GalleryGridView::layoutTiles()
         setGridSize(size);
 }
 
-void GalleryGridView::repaintPicture(const QString &key)
+void GalleryGridView::repaintPicture(const QString &path, double maxSize)
 {
     if (!model())
         return;
@@ -106,7 +105,7 @@ void GalleryGridView::repaintPicture(const QString &key)
     const int last = std::min(model()->rowCount() - 1, first + (area.height() / lineHeight + 2) * perLine);
     for (int row = std::max(0, first); row <= last; ++row) {
         const QModelIndex index = model()->index(row, 0);
-        if (m_delegate.pictureKey(index.data(GalleryItemModel::ImagePathRole).toString()) == key) {
+        if (path == index.data(GalleryItemModel::ImagePathRole).toString() && maxSize == m_delegate.pictureSize(path).maxSize) {
             repaintWhole();
             return;
         }
@@ -201,11 +200,9 @@ void GalleryGridView::runChecks()
         return;
     // Thumbnails queued for cells far from view are no longer wanted.
     const auto [first, last] = nearbyRows();
-    QSet<QString> wanted;
-    for (int row = first; row <= last; ++row) {
-        const QString path = model()->index(row, 0).data(GalleryItemModel::ImagePathRole).toString();
-        wanted.insert(m_grid ? thumbnailCacheKey(path, GalleryTileDelegate::thumbnailMaxSize) : path);
-    }
+    QList<PictureSize> wanted;
+    for (int row = first; row <= last; ++row)
+        wanted.append(m_delegate.pictureSize(model()->index(row, 0).data(GalleryItemModel::ImagePathRole).toString()));
     m_cache.retainRequests(wanted);
     // Tiles about to scroll into view are drawn ahead. Requests are served newest first, so
     // the rows nearest the top of the range go last.

@@ -43,7 +43,7 @@ protected:
 private:
     int layoutWidth() const;
     void layoutTiles();
-    void repaintPicture(const QString &key);
+    void repaintPicture(const QString &path, double maxSize);
     void repaintWhole();
     void scheduleChecks();
     void runChecks();

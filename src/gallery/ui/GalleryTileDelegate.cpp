@@ -2,7 +2,6 @@
 
 #include "gallery/GalleryItemModel.h"
 #include "gallery/ImageCache.h"
-#include "gallery/ImageDecoding.h"
 #include "kit/TextStyles.h"
 #include "kit/Theme.h"
 #include "kit/Icons.h"
@@ -151,30 +150,14 @@ QString GalleryTileDelegate::relativeTime(const QDateTime &when, const QDateTime
     return ago(seconds / (365 * 86400), "year");
 }
 
-QString GalleryTileDelegate::pictureKey(const QString &path) const
+PictureSize GalleryTileDelegate::pictureSize(const QString &path) const
 {
-    return m_mode == Mode::Grid ? thumbnailCacheKey(path, thumbnailMaxSize) : path;
+    return {path, m_mode == Mode::Grid ? thumbnailMaxSize : 0};
 }
 
 Rendering::Picture GalleryTileDelegate::pictureFor(const QString &path, bool request) const
 {
-    const bool thumbnail = m_mode == Mode::Grid;
-    Rendering::Picture picture;
-    picture.image = thumbnail ? m_cache.cachedThumbnail(path, thumbnailMaxSize) : m_cache.cachedImage(path);
-    if (!picture.image.isNull()) {
-        picture.state = Rendering::Picture::State::Ready;
-    } else if (m_cache.hasFailed(pictureKey(path))) {
-        picture.state = Rendering::Picture::State::Failed;
-    } else {
-        picture.state = Rendering::Picture::State::Loading;
-        if (!request)
-            return picture;
-        if (thumbnail)
-            m_cache.requestThumbnail(path, thumbnailMaxSize);
-        else
-            m_cache.requestImage(path);
-    }
-    return picture;
+    return m_cache.picture(pictureSize(path), request);
 }
 
 const Rendering::Look &GalleryTileDelegate::lookFor(const QStyleOptionViewItem &option, qreal dpr) const

@@ -53,7 +53,8 @@ public:
     static QString relativeTime(const QDateTime &when, const QDateTime &now);
 
     // The cache key of the picture a row shows in the current mode.
-    QString pictureKey(const QString &path) const;
+    // The picture a cell of the current mode shows: a thumbnail in the grid, the image in the list.
+    PictureSize pictureSize(const QString &path) const;
     // Has the tile of a row near the visible area drawn ahead, once its picture is decoded
     // (option.rect is where the row is laid out).
     void prefetch(const QStyleOptionViewItem &option, const QModelIndex &index) const;

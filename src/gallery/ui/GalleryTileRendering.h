@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/ArtworkItem.h"
+#include "gallery/ImageCache.h"
 
 #include <QFont>
 #include <QImage>
@@ -24,12 +25,7 @@ constexpr int rowPlaceholderSide = 28;
 constexpr int rowStarSide = 13;
 
 // Where the picture of an item stands: decoded, still being decoded, or unreadable.
-struct Picture
-{
-    enum class State { Ready, Loading, Failed };
-    State state = State::Loading;
-    QImage image;
-};
+using Picture = ::Picture;
 
 enum class Glyph { BadgeHeart, BadgeStar, TilePlaceholder, RowPlaceholder, RowStar, RowStarOutline, RowHeart, Count };
 

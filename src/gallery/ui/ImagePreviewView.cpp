@@ -115,14 +115,16 @@ ImagePreviewView::ImagePreviewView(ArtworkItem item, GalleryStore &store, Backen
             updateRatingAndFavorite();
         }
     });
-    connect(&m_cache, &ImageCache::imageReady, this, [this](const QString &key) {
-        if (key == m_item.imagePath)
+    connect(&m_cache, &ImageCache::imageReady, this, [this](const QString &path, double maxSize) {
+        if (maxSize > 0)
+            return;
+        if (path == m_item.imagePath)
             showLoadedImage();
-        else if (!m_upscaledPath.isEmpty() && key == m_upscaledPath)
+        else if (!m_upscaledPath.isEmpty() && path == m_upscaledPath)
             updateComparison();
     });
-    connect(&m_cache, &ImageCache::imageFailed, this, [this](const QString &key) {
-        if (key == m_item.imagePath)
+    connect(&m_cache, &ImageCache::imageFailed, this, [this](const QString &path, double maxSize) {
+        if (maxSize == 0 && path == m_item.imagePath)
             m_imageArea->setMissing(m_item.imagePath);
     });
     loadImage();
@@ -517,7 +519,7 @@ QCoro::Task<> ImagePreviewView::runUpscale(QImage original)
         co_return;
     }
     m_upscaledPath = result.imagePath;
-    m_cache.cache().remove(m_upscaledPath); // a file of that name may have been shown before
+    m_cache.remove(m_upscaledPath); // a file of that name may have been shown before
     m_upscaledImage.reset();
     m_showComparison = true;
     m_cache.requestImage(m_upscaledPath);
