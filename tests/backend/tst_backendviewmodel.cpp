@@ -397,7 +397,7 @@ void BackendViewModelTest::interruptedGenerationFailsAndReconnectWorks()
     project.attach(model);
     model.start();
     QTRY_VERIFY(model.isConnected());
-    QPointer<JSONRPCClient> first = model.client();
+    QPointer<RPCTransport> first = model.client();
     auto generation = describe(&model, operations()["generateImage minimal"]);
     QVERIFY(model.isGenerating());
     if (!backendDies) {
