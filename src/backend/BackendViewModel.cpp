@@ -2,6 +2,7 @@
 
 #include "backend/JSONReading.h"
 #include "backend/Log.h"
+#include "backend/RPCClient.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,22 +46,10 @@ QString BackendViewModel::projectRoot() const
 
 void BackendViewModel::start()
 {
-    const QString root = projectRoot();
-    const QString python = root + u'/' + QString::fromLatin1(BackendLayout::interpreter);
-    if (!QFileInfo::exists(python)) {
-        appLog(QStringLiteral("[Backend] Python venv not found at ") + python);
+    std::unique_ptr<RPCTransport> client
+        = m_transportFactory ? m_transportFactory() : makeBackendProcessClient();
+    if (!client)
         return;
-    }
-
-    QMap<QString, QString> environment{ { QStringLiteral("PYTHONPATH"), root + QStringLiteral("/src") } };
-    QFile dotEnv(root + QStringLiteral("/.env"));
-    if (dotEnv.open(QIODevice::ReadOnly)) {
-        for (const auto &[key, value] : parseDotEnv(dotEnv.readAll()))
-            environment.insert(key, value);
-    }
-
-    auto *client
-        = new JSONRPCClient(python, QString::fromLatin1(BackendLayout::moduleName), environment, this);
     client->setProgressHandler([model = QPointer(this)](const ArtworkProgress &progress) {
         if (model)
             model->setProgress(progress.percent, progress.message);
@@ -69,12 +58,31 @@ void BackendViewModel::start()
         client->start();
     } catch (const std::exception &error) {
         appLog(QStringLiteral("[Backend] Failed to start: ") + QString::fromUtf8(error.what()));
-        delete client;
         return;
     }
-    m_client = client;
+    client->setParent(this);
+    m_client = client.release();
     appLog(QStringLiteral("[Backend] Started"));
     checkConnectionAfterLaunch();
+}
+
+std::unique_ptr<RPCTransport> BackendViewModel::makeBackendProcessClient() const
+{
+    const QString root = projectRoot();
+    const QString python = root + u'/' + QString::fromLatin1(BackendLayout::interpreter);
+    if (!QFileInfo::exists(python)) {
+        appLog(QStringLiteral("[Backend] Python venv not found at ") + python);
+        return nullptr;
+    }
+
+    QMap<QString, QString> environment{ { QStringLiteral("PYTHONPATH"), root + QStringLiteral("/src") } };
+    QFile dotEnv(root + QStringLiteral("/.env"));
+    if (dotEnv.open(QIODevice::ReadOnly)) {
+        for (const auto &[key, value] : parseDotEnv(dotEnv.readAll()))
+            environment.insert(key, value);
+    }
+    return std::make_unique<JSONRPCClient>(
+        python, QString::fromLatin1(BackendLayout::moduleName), environment);
 }
 
 QCoro::Task<> BackendViewModel::checkConnectionAfterLaunch()

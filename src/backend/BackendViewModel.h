@@ -2,7 +2,7 @@
 
 #include "backend/BackendLocator.h"
 #include "backend/BackendRecords.h"
-#include "backend/RPCClient.h"
+#include "backend/RPCTransport.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,6 +10,8 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 
 // The application-wide model of the backend: finds and launches it, tracks the connection and
@@ -75,8 +77,11 @@ public:
     // Seams for tests and tools.
     void setSearchPaths(BackendSearchPaths paths) { m_searchPaths = std::move(paths); }
     void setLaunchCheckDelay(std::chrono::milliseconds delay) { m_launchCheckDelay = delay; }
+    // Makes the link start() opens instead of the backend child; start() then proceeds as usual.
+    using TransportFactory = std::function<std::unique_ptr<RPCTransport>()>;
+    void setTransportFactory(TransportFactory factory) { m_transportFactory = std::move(factory); }
     QString projectRoot() const;
-    JSONRPCClient *client() const { return m_client; }
+    RPCTransport *client() const { return m_client; }
 
 signals:
     void isConnectedChanged(bool connected);
@@ -92,6 +97,7 @@ private:
                                          double timeout);
     QCoro::Task<JSONObject> sendForObject(QString method, std::optional<JSONValue> params,
                                           double timeout);
+    std::unique_ptr<RPCTransport> makeBackendProcessClient() const;
     QCoro::Task<> checkConnectionAfterLaunch();
 
     void setConnected(bool connected);
@@ -107,7 +113,8 @@ private:
     bool m_isThinking = false;
     QList<ModelEntry> m_availableModels;
 
-    QPointer<JSONRPCClient> m_client;
+    QPointer<RPCTransport> m_client;
+    TransportFactory m_transportFactory;
     std::optional<BackendSearchPaths> m_searchPaths;
     std::chrono::milliseconds m_launchCheckDelay{500};
 };

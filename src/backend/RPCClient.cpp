@@ -92,7 +92,7 @@ struct JSONRPCClient::RequestAwaiter
 
 JSONRPCClient::JSONRPCClient(const QString &pythonPath, const QString &moduleName,
                              const QMap<QString, QString> &environment, QObject *parent)
-    : QObject(parent)
+    : RPCTransport(parent)
 {
     ignoreBrokenPipeSignal();
     QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();

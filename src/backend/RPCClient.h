@@ -6,6 +6,7 @@
 #include "backend/PipeReader.h"
 #include "backend/PipeWriter.h"
 #include "backend/RPCModels.h"
+#include "backend/RPCTransport.h"
 
 #include <QHash>
 #include <QMap>
@@ -26,30 +27,28 @@
 // Everything runs on the thread that owns the client (the main thread): writes go to the
 // child's standard input without blocking, and only replies too large to decode in a frame are
 // decoded on a worker thread, in order with the lines around them.
-class JSONRPCClient : public QObject
+class JSONRPCClient : public RPCTransport
 {
     Q_OBJECT
 
 public:
-    using ProgressHandler = std::function<void(const ArtworkProgress &)>;
-
     JSONRPCClient(const QString &pythonPath, const QString &moduleName,
                   const QMap<QString, QString> &environment, QObject *parent = nullptr);
     ~JSONRPCClient() override;
 
     // Launches the child; a second call while running does nothing. Throws std::runtime_error
     // with the platform's description when the launch fails.
-    void start();
+    void start() override;
     // Asks the child to terminate and fails every waiting request with processNotRunning.
-    void stop();
-    bool isRunning() const { return m_isRunning; }
+    void stop() override;
+    bool isRunning() const override { return m_isRunning; }
 
     // Sends one request and resumes with its response. Throws RPCClientError (serverError,
     // pipeWriteFailure, processNotRunning, timeout) or the encoder's JSONError.
     QCoro::Task<RPCResponse> send(const QString &method, std::optional<JSONValue> params,
-                                  double timeoutSeconds);
+                                  double timeoutSeconds) override;
 
-    void setProgressHandler(ProgressHandler handler) { m_progressHandler = std::move(handler); }
+    void setProgressHandler(ProgressHandler handler) override { m_progressHandler = std::move(handler); }
 
     // Lines at least this long are decoded on a worker thread.
     static constexpr qsizetype offThreadDecodeThreshold = 128 * 1024;

@@ -1,5 +1,6 @@
 #include "backend/BackendViewModel.h"
 #include "support/FakeBackend.h"
+#include "support/ScriptedChannel.h"
 
 #include <QtTest>
 
@@ -212,6 +213,13 @@ struct FakeProject {
     }
 };
 
+// The cases about the operations themselves talk to the in-process scripted channel.
+void linkTo(ScriptedChannel &channel, BackendViewModel &model)
+{
+    channel.attach(model);
+    model.setLaunchCheckDelay(0ms);
+}
+
 } // namespace
 
 class BackendViewModelTest : public QObject {
@@ -351,26 +359,26 @@ void BackendViewModelTest::dotEnvReachesTheChild()
 
 void BackendViewModelTest::nullPingResultLeavesConnectionUnchanged()
 {
-    FakeProject project;
-    project.fake.addReply("ping", true);
-    project.fake.addReply("ping", JSONValue());
+    ScriptedChannel fake;
+    fake.addReply("ping", true);
+    fake.addReply("ping", JSONValue());
     BackendViewModel model;
-    project.attach(model);
+    linkTo(fake, model);
     model.start();
     QTRY_VERIFY(model.isConnected());
     QCoro::waitFor(model.ping());
     QVERIFY(model.isConnected());
-    QCOMPARE(project.fake.receivedMethods().count("ping"), 2);
+    QCOMPARE(fake.receivedMethods().count("ping"), 2);
     model.stop();
 }
 
 void BackendViewModelTest::badModelListIsLoggedAndKept()
 {
-    FakeProject project;
-    project.fake.addReply("list_models", JSONArray{ JSONObject{ { "id", "a" }, { "name", "A" } } });
-    project.fake.addReply("list_models", JSONArray{ JSONObject{ { "id", "b" }, { "default_steps", 4.0 } } });
+    ScriptedChannel fake;
+    fake.addReply("list_models", JSONArray{ JSONObject{ { "id", "a" }, { "name", "A" } } });
+    fake.addReply("list_models", JSONArray{ JSONObject{ { "id", "b" }, { "default_steps", 4.0 } } });
     BackendViewModel model;
-    project.attach(model);
+    linkTo(fake, model);
     model.start();
     QTRY_COMPARE(model.availableModels().size(), 1);
     LogCapture log;
@@ -397,7 +405,7 @@ void BackendViewModelTest::interruptedGenerationFailsAndReconnectWorks()
     project.attach(model);
     model.start();
     QTRY_VERIFY(model.isConnected());
-    QPointer<JSONRPCClient> first = model.client();
+    QPointer<RPCTransport> first = model.client();
     auto generation = describe(&model, operations()["generateImage minimal"]);
     QVERIFY(model.isGenerating());
     if (!backendDies) {
@@ -526,13 +534,13 @@ void BackendViewModelTest::sendsCatalogueParams()
     QFETCH(QString, operation);
     QFETCH(QString, method);
     QFETCH(QString, params);
-    FakeProject project;
+    ScriptedChannel fake;
     BackendViewModel model;
-    project.attach(model);
+    linkTo(fake, model);
     model.start();
     QTRY_VERIFY(model.isConnected());
     run(model, operations()[operation]); // the echo reply may not fit the result; only the request matters
-    const QList<JSONValue> requests = project.fake.receivedRequests();
+    const QList<JSONValue> requests = fake.receivedRequests();
     const JSONObject &request = *requests.last().object();
     QCOMPARE(*request.find("method")->string(), method);
     const JSONValue *sent = request.find("params");
@@ -619,10 +627,10 @@ void BackendViewModelTest::readsCatalogueResults()
     QFETCH(QString, method);
     QFETCH(JSONValue, result);
     QFETCH(QString, expected);
-    FakeProject project;
-    project.fake.addReply(method, result);
+    ScriptedChannel fake;
+    fake.addReply(method, result);
     BackendViewModel model;
-    project.attach(model);
+    linkTo(fake, model);
     model.start();
     QTRY_VERIFY(model.isConnected());
     QCOMPARE(run(model, operations()[operation]), expected);
@@ -651,9 +659,8 @@ void BackendViewModelTest::busyFlagsClearOnEveryWayOut()
     QFETCH(QString, operation);
     QFETCH(QString, method);
     QFETCH(bool, fails);
-    FakeProject project;
-    const QString progress
-        = R"({"jsonrpc":"2.0","method":"progress","params":{"stage":"s","percent":50,"message":"Halfway"}})";
+    ScriptedChannel fake;
+    const JSONObject progress{ { "stage", "s" }, { "percent", 50 }, { "message", "Halfway" } };
     const JSONValue ending = fails
         ? JSONValue(JSONObject{
             { "reply", JSONObject{ { "error", JSONObject{ { "code", -1.0 }, { "message", "no" } } } } } })
@@ -661,10 +668,9 @@ void BackendViewModelTest::busyFlagsClearOnEveryWayOut()
             JSONObject{ { "result",
                 JSONObject{ { "image_path", "/a.png" }, { "prompt", "p" }, { "model", "m" }, { "width", 1.0 },
                     { "height", 1.0 } } } } } });
-    project.fake.addRule(
-        method, { JSONObject{ { "raw", progress + "\n" } }, JSONObject{ { "sleep", 0.2 } }, ending });
+    fake.addRule(method, { JSONObject{ { "progress", progress } }, JSONObject{ { "sleep", 0.2 } }, ending });
     BackendViewModel model;
-    project.attach(model);
+    linkTo(fake, model);
     model.start();
     QTRY_VERIFY(model.isConnected());
     QSignalSpy generating(&model, &BackendViewModel::isGeneratingChanged);

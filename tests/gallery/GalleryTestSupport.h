@@ -1,10 +1,11 @@
 #pragma once
 
-// Fixtures shared by the gallery tests: backend items as JSON and a backend view model running
-// the scripted fake backend.
+// Fixtures shared by the gallery tests: backend items as JSON and a backend view model linked to
+// the in-process scripted channel.
 
 #include "backend/BackendViewModel.h"
 #include "support/FakeBackend.h"
+#include "support/ScriptedChannel.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -46,18 +47,15 @@ inline JSONObject pageJSON(const JSONArray &items, qint64 total, qint64 offset)
                       {"limit", 50}};
 }
 
-// A BackendViewModel talking to the scripted fake. Add rules to `fake` before start().
+// A BackendViewModel talking to the scripted channel. Add rules to `fake` before start().
 struct ScriptedBackend
 {
-    FakeBackend fake;
+    ScriptedChannel fake;
     BackendViewModel backend;
 
     void start()
     {
-        const auto environment = fake.environment();
-        for (auto it = environment.begin(); it != environment.end(); ++it)
-            qputenv(it.key().toUtf8().constData(), it.value().toUtf8());
-        backend.setSearchPaths({QString(), QString(), fake.projectRoot()});
+        fake.attach(backend);
         // The connection check would add ping and list_models to the recorded requests.
         backend.setLaunchCheckDelay(std::chrono::hours(1));
         backend.start();

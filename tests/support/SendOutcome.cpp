@@ -1,6 +1,6 @@
 #include "support/SendOutcome.h"
 
-QCoro::Task<SendOutcome> sendCapturing(JSONRPCClient *client, QString method, std::optional<JSONValue> params,
+QCoro::Task<SendOutcome> sendCapturing(RPCTransport *client, QString method, std::optional<JSONValue> params,
                                        double timeout)
 {
     try {
@@ -11,7 +11,7 @@ QCoro::Task<SendOutcome> sendCapturing(JSONRPCClient *client, QString method, st
     }
 }
 
-SendOutcome sendAndWait(JSONRPCClient &client, const QString &method, std::optional<JSONValue> params, double timeout)
+SendOutcome sendAndWait(RPCTransport &client, const QString &method, std::optional<JSONValue> params, double timeout)
 {
     return QCoro::waitFor(sendCapturing(&client, method, std::move(params), timeout));
 }

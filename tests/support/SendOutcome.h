@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/RPCClient.h"
+#include "backend/RPCTransport.h"
 
 #include <QCoro/QCoroTask>
 
@@ -15,10 +15,10 @@ struct SendOutcome
     bool failedWith(RPCClientError::Kind kind) const { return error && error->kind() == kind; }
 };
 
-QCoro::Task<SendOutcome> sendCapturing(JSONRPCClient *client, QString method, std::optional<JSONValue> params,
+QCoro::Task<SendOutcome> sendCapturing(RPCTransport *client, QString method, std::optional<JSONValue> params,
                                        double timeout);
 
 // Runs one request to completion in a local event loop.
-SendOutcome sendAndWait(JSONRPCClient &client, const QString &method, std::optional<JSONValue> params = {},
+SendOutcome sendAndWait(RPCTransport &client, const QString &method, std::optional<JSONValue> params = {},
                         double timeout = 10);
 
