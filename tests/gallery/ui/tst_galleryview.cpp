@@ -6,6 +6,8 @@
 #include "gallery/ui/GalleryPreviewPresenter.h"
 #include "gallery/ui/GalleryView.h"
 #include "gallery/ui/ImagePreviewView.h"
+#include "shell/MotionPreference.h"
+#include "shell/Preferences.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -85,6 +87,7 @@ private slots:
     void scrollingToTheEndLoadsTheNextPage();
     void revealItemSelectsIt();
     void reducedMotionKeepsTheTileStill();
+    void motionFollowsTheDesktopAndThePreference();
 };
 
 void GalleryViewTest::initTestCase()
@@ -410,6 +413,24 @@ void GalleryViewTest::reducedMotionKeepsTheTileStill()
     QCOMPARE(delegate.hoverProgress(first), 1.0); // the shadow changes at once
     QCOMPARE(delegate.hoverScale(first), 1.0);
     QCOMPARE(first.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Artwork: Prompt i0"));
+}
+
+void GalleryViewTest::motionFollowsTheDesktopAndThePreference()
+{
+    Screen screen;
+    screen.backend.fake.addReply("get_gallery", page(itemRange(0, 3), 3));
+    screen.show();
+    MotionPreference motion;
+    screen.view->setMotionPreference(motion);
+    // A desktop that does not ask for less motion gets the hover animation.
+    QVERIFY(!screen.view->tileDelegate().reducedMotion());
+    motion.setDesktopAnimationsOff(true);
+    QVERIFY(screen.view->tileDelegate().reducedMotion());
+    motion.setDesktopAnimationsOff(false);
+    Preferences::shared().set(Preference::ReduceMotion, true);
+    QVERIFY(screen.view->tileDelegate().reducedMotion());
+    Preferences::shared().reset(Preference::ReduceMotion);
+    QVERIFY(!screen.view->tileDelegate().reducedMotion());
 }
 
 QTEST_MAIN(GalleryViewTest)
