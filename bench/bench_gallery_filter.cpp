@@ -15,9 +15,9 @@ namespace {
 
 QList<ArtworkItem> makeItems(int count)
 {
-    const QStringList words{"neon", "skyline", "desert", "ocean", "waves", "forest", "city", "night", "retro",
-                            "vinyl", "album", "cover", "portrait", "golden", "hour", "Dusk", "Storm", "Velvet"};
-    const QStringList models{"flux-schnell", "flux-dev", "sdxl-turbo", "procedural-painter", "neon-xl"};
+    const QStringList words{ "neon", "skyline", "desert", "ocean", "waves", "forest", "city", "night",
+        "retro", "vinyl", "album", "cover", "portrait", "golden", "hour", "Dusk", "Storm", "Velvet" };
+    const QStringList models{ "flux-schnell", "flux-dev", "sdxl-turbo", "procedural-painter", "neon-xl" };
     QRandomGenerator random(42);
     QList<ArtworkItem> items;
     const QDateTime base = QDateTime::currentDateTimeUtc();
@@ -29,7 +29,7 @@ QList<ArtworkItem> makeItems(int count)
             prompt.append(words[random.bounded(int(words.size()))]);
         item.prompt = prompt.join(u' ') + QStringLiteral(", highly detailed, cinematic lighting");
         item.model = models[random.bounded(int(models.size()))];
-        item.tags = {words[random.bounded(int(words.size()))], words[random.bounded(int(words.size()))]};
+        item.tags = { words[random.bounded(int(words.size()))], words[random.bounded(int(words.size()))] };
         item.width = 1024;
         item.height = random.bounded(2) ? 1024 : 1536;
         item.rating = random.bounded(6);
@@ -41,13 +41,14 @@ QList<ArtworkItem> makeItems(int count)
     return items;
 }
 
-template<typename F> double medianMs(F f, int runs = 41)
+template <typename F> double medianMs(F f, int runs = 41)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         f();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -63,7 +64,8 @@ int main(int argc, char **argv)
     QList<FoldedItem> folded;
     for (const ArtworkItem &item : items)
         folded.append(foldItem(item));
-    const double foldMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - foldStart).count();
+    const double foldMs
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - foldStart).count();
 
     GalleryFilterState state;
     state.searchText = QStringLiteral("Neon");
@@ -79,15 +81,16 @@ int main(int argc, char **argv)
         naiveShown = 0;
         for (const ArtworkItem &item : items) {
             bool hit = item.prompt.contains(state.searchText, Qt::CaseInsensitive)
-                       || item.model.contains(state.searchText, Qt::CaseInsensitive);
+                || item.model.contains(state.searchText, Qt::CaseInsensitive);
             for (const QString &tag : item.tags)
                 hit = hit || tag.contains(state.searchText, Qt::CaseInsensitive);
             naiveShown += hit;
         }
     });
     std::printf("items: 10000, folded once in %.2f ms\n", foldMs);
-    std::printf("filteredItems (search + model + rating filters, rating order): %.3f ms median, %lld shown\n", passMs,
-                (long long)shown);
-    std::printf("naive case-insensitive search alone: %.3f ms median, %lld hits\n", naiveMs, (long long)naiveShown);
+    std::printf("filteredItems (search + model + rating filters, rating order): %.3f ms median, %lld shown\n",
+        passMs, (long long)shown);
+    std::printf(
+        "naive case-insensitive search alone: %.3f ms median, %lld hits\n", naiveMs, (long long)naiveShown);
     return 0;
 }

@@ -22,10 +22,10 @@
 #include <QtConcurrent>
 
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <numeric>
+#include <unistd.h>
 
 namespace {
 
@@ -73,7 +73,7 @@ SchedulerTimes schedulerTimes(int statFd)
     SchedulerTimes times;
     if (length > 0)
         std::sscanf(text, "%lld %lld", reinterpret_cast<long long *>(&times.onCore),
-                    reinterpret_cast<long long *>(&times.waiting));
+            reinterpret_cast<long long *>(&times.waiting));
     return times;
 }
 
@@ -85,8 +85,8 @@ struct Gap {
 void printGap(const char *label, const Gap &gap)
 {
     std::printf("%s%.2f ms: %.2f on a core, %.2f waiting for one, %.2f asleep\n", label, gap.length / 1e6,
-                gap.spent.onCore / 1e6, gap.spent.waiting / 1e6,
-                std::max<qint64>(0, gap.length - gap.spent.onCore - gap.spent.waiting) / 1e6);
+        gap.spent.onCore / 1e6, gap.spent.waiting / 1e6,
+        std::max<qint64>(0, gap.length - gap.spent.onCore - gap.spent.waiting) / 1e6);
 }
 
 } // namespace
@@ -133,7 +133,7 @@ int main(int argc, char **argv)
 
     const qint64 baseline = residentKiB();
     BackendViewModel backend;
-    backend.setSearchPaths({QString(), QString(), dir.path()});
+    backend.setSearchPaths({ QString(), QString(), dir.path() });
     backend.setLaunchCheckDelay(std::chrono::hours(1));
     backend.start();
     ImageCache cache;
@@ -160,7 +160,7 @@ int main(int argc, char **argv)
         const qint64 now = clock.nsecsElapsed();
         const SchedulerTimes times = schedulerTimes(statFd);
         if (lastTick) {
-            const Gap gap{now - lastTick, {times.onCore - last.onCore, times.waiting - last.waiting}};
+            const Gap gap{ now - lastTick, { times.onCore - last.onCore, times.waiting - last.waiting } };
             if (gap.length > longest.length)
                 longest = gap;
             maxWork = std::max(maxWork, gap.spent.onCore);
@@ -189,16 +189,18 @@ int main(int argc, char **argv)
     const qint64 scrollCpuMs = (schedulerTimes(statFd).onCore - cpuStart) / 1000000;
 
     std::printf("scrolled %d steps of 480 px over %d items (%d columns) in %lld ms\n", steps,
-                view.itemModel().rowCount(), grid->columnCount(), (long long)scrollMs);
+        view.itemModel().rowCount(), grid->columnCount(), (long long)scrollMs);
     printGap("longest main-thread stall: ", longest);
-    std::printf("%lld gaps over 16 ms; longest main-thread work between two ticks %.2f ms; main thread on a core "
-                "%.0f%% of the time\n",
-                (long long)longGaps.size(), maxWork / 1e6, 100.0 * scrollCpuMs / std::max<qint64>(1, scrollMs));
+    std::printf(
+        "%lld gaps over 16 ms; longest main-thread work between two ticks %.2f ms; main thread on a core "
+        "%.0f%% of the time\n",
+        (long long)longGaps.size(), maxWork / 1e6, 100.0 * scrollCpuMs / std::max<qint64>(1, scrollMs));
     for (const Gap &gap : longGaps)
         printGap("  ", gap);
-    std::printf("resident memory: %.1f MB before loading, %.1f MB after the scroll (cache holds %lld entries, %.1f MB)\n",
-                baseline / 1024.0, residentKiB() / 1024.0, (long long)cache.cache().count(),
-                cache.cache().totalCost() / 1048576.0);
+    std::printf("resident memory: %.1f MB before loading, %.1f MB after the scroll (cache holds %lld "
+                "entries, %.1f MB)\n",
+        baseline / 1024.0, residentKiB() / 1024.0, (long long)cache.cache().count(),
+        cache.cache().totalCost() / 1048576.0);
     backend.stop();
     return 0;
 }

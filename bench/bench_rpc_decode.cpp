@@ -30,11 +30,11 @@ qsizetype splitAndDecode(const QByteArray &stream, qsizetype chunkSize)
     qsizetype items = 0;
     for (qsizetype offset = 0; offset < stream.size(); offset += chunkSize) {
         splitter.append(stream.constData() + offset, std::min(chunkSize, stream.size() - offset),
-                        [&items](QByteArray line) {
-                            const IncomingMessage message = IncomingMessage::decode(line);
-                            const JSONObject *result = message.response.result->object();
-                            items += qsizetype(result->find(QStringLiteral("items"))->array()->size());
-                        });
+            [&items](QByteArray line) {
+                const IncomingMessage message = IncomingMessage::decode(line);
+                const JSONObject *result = message.response.result->object();
+                items += qsizetype(result->find(QStringLiteral("items"))->array()->size());
+            });
     }
     return items;
 }
@@ -56,10 +56,14 @@ double walk(const QJsonValue &value)
             sum += walk(element);
         return sum;
     }
-    case QJsonValue::String: return double(value.toString().size());
-    case QJsonValue::Double: return value.toDouble();
-    case QJsonValue::Bool: return value.toBool() ? 1 : 0;
-    default: return 0;
+    case QJsonValue::String:
+        return double(value.toString().size());
+    case QJsonValue::Double:
+        return value.toDouble();
+    case QJsonValue::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return 0;
     }
 }
 
@@ -79,10 +83,14 @@ double walk(const JSONValue &value)
             sum += walk(element);
         return sum;
     }
-    case JSONValue::Kind::String: return double(value.string()->size());
-    case JSONValue::Kind::Number: return *value.number();
-    case JSONValue::Kind::Bool: return *value.boolean() ? 1 : 0;
-    case JSONValue::Kind::Null: return 0;
+    case JSONValue::Kind::String:
+        return double(value.string()->size());
+    case JSONValue::Kind::Number:
+        return *value.number();
+    case JSONValue::Kind::Bool:
+        return *value.boolean() ? 1 : 0;
+    case JSONValue::Kind::Null:
+        return 0;
     }
     return 0;
 }
@@ -107,9 +115,11 @@ int main(int argc, char **argv)
     std::vector<double> oneChunk, chunked, jsonValue, qjson, simd;
     double sink = 0;
     for (int run = 0; run < runs; ++run) {
-        oneChunk.push_back(bench::timeSeconds([&] { sink += double(splitAndDecode(stream, stream.size())); }));
+        oneChunk.push_back(
+            bench::timeSeconds([&] { sink += double(splitAndDecode(stream, stream.size())); }));
         chunked.push_back(bench::timeSeconds([&] { sink += double(splitAndDecode(stream, 64 * 1024)); }));
-        jsonValue.push_back(bench::timeSeconds([&] { sink += double(JSONValue::decode(line).kind() == JSONValue::Kind::Object); }));
+        jsonValue.push_back(bench::timeSeconds(
+            [&] { sink += double(JSONValue::decode(line).kind() == JSONValue::Kind::Object); }));
         qjson.push_back(bench::timeSeconds([&] { sink += walk(QJsonDocument::fromJson(line).object()); }));
         simd.push_back(bench::timeSeconds([&] {
             simdjson::dom::element root;
@@ -118,15 +128,20 @@ int main(int argc, char **argv)
             sink += double(root.type() == simdjson::dom::element_type::OBJECT);
         }));
     }
-    const auto mbps = [megabytes](const std::vector<double> &seconds) { return megabytes / bench::median(seconds); };
-    std::printf("reply line of %d gallery items, %.2f MB, median of %d runs (sink %g)\n", items,
-                megabytes, runs, sink);
+    const auto mbps
+        = [megabytes](const std::vector<double> &seconds) { return megabytes / bench::median(seconds); };
+    std::printf("reply line of %d gallery items, %.2f MB, median of %d runs (sink %g)\n", items, megabytes,
+        runs, sink);
     std::printf("  split + decode, one chunk:       %8.2f ms\n", bench::median(oneChunk) * 1e3);
     std::printf("  split + decode, 64 KiB chunks:   %8.2f ms   ratio %.2f (target <= 1.20)\n",
-                bench::median(chunked) * 1e3, bench::median(chunked) / bench::median(oneChunk));
-    std::printf("  JSONValue::decode:               %8.2f ms   %7.0f MB/s\n", bench::median(jsonValue) * 1e3, mbps(jsonValue));
-    std::printf("  QJsonDocument::fromJson + walk:  %8.2f ms   %7.0f MB/s\n", bench::median(qjson) * 1e3, mbps(qjson));
-    std::printf("  simdjson DOM parse (ceiling):    %8.2f ms   %7.0f MB/s\n", bench::median(simd) * 1e3, mbps(simd));
-    std::printf("  JSONValue / QJsonDocument:       %8.2f x   (target >= 2.50)\n", mbps(jsonValue) / mbps(qjson));
+        bench::median(chunked) * 1e3, bench::median(chunked) / bench::median(oneChunk));
+    std::printf("  JSONValue::decode:               %8.2f ms   %7.0f MB/s\n", bench::median(jsonValue) * 1e3,
+        mbps(jsonValue));
+    std::printf("  QJsonDocument::fromJson + walk:  %8.2f ms   %7.0f MB/s\n", bench::median(qjson) * 1e3,
+        mbps(qjson));
+    std::printf(
+        "  simdjson DOM parse (ceiling):    %8.2f ms   %7.0f MB/s\n", bench::median(simd) * 1e3, mbps(simd));
+    std::printf(
+        "  JSONValue / QJsonDocument:       %8.2f x   (target >= 2.50)\n", mbps(jsonValue) / mbps(qjson));
     return 0;
 }

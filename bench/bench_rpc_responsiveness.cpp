@@ -22,8 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -54,8 +54,7 @@ int runChild()
 }
 
 // Fires every millisecond and keeps the worst delay past the moment it was due.
-class LatenessProbe
-{
+class LatenessProbe {
 public:
     LatenessProbe()
     {
@@ -90,8 +89,7 @@ private:
     qint64 m_worstNs = 0;
 };
 
-struct Run
-{
+struct Run {
     double worstLatenessMs;
     double replyMs;
     double dropMs; // the caller destroying the page, on the main thread
@@ -104,7 +102,8 @@ QCoro::Task<Run> oneRequest(JSONRPCClient &client, LatenessProbe &probe)
     probe.start();
     QElapsedTimer clock;
     clock.start();
-    std::optional<RPCResponse> response = co_await client.send(QStringLiteral("get_gallery"), std::nullopt, 30);
+    std::optional<RPCResponse> response
+        = co_await client.send(QStringLiteral("get_gallery"), std::nullopt, 30);
     const double replyMs = double(clock.nsecsElapsed()) / 1e6;
     const JSONObject *result = response->result ? response->result->object() : nullptr;
     const JSONValue *items = result ? result->find(QStringLiteral("items")) : nullptr;
@@ -114,7 +113,7 @@ QCoro::Task<Run> oneRequest(JSONRPCClient &client, LatenessProbe &probe)
     response.reset();
     const double dropMs = double(clock.nsecsElapsed()) / 1e6;
     co_await QCoro::sleepFor(std::chrono::milliseconds(30));
-    co_return Run{probe.stopMs(), replyMs, dropMs};
+    co_return Run{ probe.stopMs(), replyMs, dropMs };
 }
 
 QCoro::Task<> measure(int runs)
@@ -141,15 +140,15 @@ QCoro::Task<> measure(int runs)
     client.stop();
 
     std::printf("main-thread timer (1 ms) while a %d-item reply (~5 MB, 64 KiB chunks) is read, %d runs\n",
-                galleryItems, runs);
+        galleryItems, runs);
     std::printf("  reply time, median:                  %7.1f ms\n", bench::median(reply));
     std::printf("  worst lateness, median of runs:      %7.1f ms\n", bench::median(worst));
     std::printf("  worst lateness, max over runs:       %7.1f ms   (target <= 16)\n",
-                *std::max_element(worst.begin(), worst.end()));
+        *std::max_element(worst.begin(), worst.end()));
     std::printf("  caller dropping the page, median:    %7.1f ms   (included in the lateness)\n",
-                bench::median(drop));
+        bench::median(drop));
     std::printf("  idle machine, max over %d x 100 ms:  %7.1f ms\n", runs,
-                *std::max_element(idle.begin(), idle.end()));
+        *std::max_element(idle.begin(), idle.end()));
     QCoreApplication::quit();
 }
 

@@ -38,8 +38,7 @@ double ownCpuSeconds()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-struct Timing
-{
+struct Timing {
     double wallSeconds;
     double cpuSeconds;
 };
@@ -56,7 +55,7 @@ Timing bareLoop(int requests)
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
     posix_spawn_file_actions_addclose(&actions, toChild[1]);
     posix_spawn_file_actions_addclose(&actions, fromChild[0]);
-    char *argv[] = {const_cast<char *>(echoChild), nullptr};
+    char *argv[] = { const_cast<char *>(echoChild), nullptr };
     pid_t pid;
     if (posix_spawn(&pid, echoChild, &actions, nullptr, argv, environ))
         throw std::runtime_error("spawn failed");
@@ -64,8 +63,8 @@ Timing bareLoop(int requests)
     close(toChild[0]);
     close(fromChild[1]);
 
-    const QByteArray request =
-        "{\"id\":\"5F0C6A2E-9B7D-4E21-A3C4-1D2E3F405162\",\"jsonrpc\":\"2.0\",\"method\":\"ping\"}\n";
+    const QByteArray request
+        = "{\"id\":\"5F0C6A2E-9B7D-4E21-A3C4-1D2E3F405162\",\"jsonrpc\":\"2.0\",\"method\":\"ping\"}\n";
     char reply[4096];
     const double cpuStart = ownCpuSeconds();
     const double seconds = bench::timeSeconds([&] {
@@ -85,7 +84,7 @@ Timing bareLoop(int requests)
     close(toChild[1]);
     close(fromChild[0]);
     waitpid(pid, nullptr, 0);
-    return {seconds, cpu};
+    return { seconds, cpu };
 }
 
 QCoro::Task<> sendInSequence(JSONRPCClient &client, int requests, Timing &timing)
@@ -97,7 +96,7 @@ QCoro::Task<> sendInSequence(JSONRPCClient &client, int requests, Timing &timing
         if (!response.result)
             throw std::runtime_error("reply without result");
     }
-    timing = {bench::secondsSince(start), ownCpuSeconds() - cpuStart};
+    timing = { bench::secondsSince(start), ownCpuSeconds() - cpuStart };
     QCoreApplication::quit();
 }
 
@@ -125,9 +124,9 @@ int main(int argc, char **argv)
     if (only == "client" || only == "floor") {
         std::vector<double> us;
         for (int run = 0; run < runs; ++run)
-            us.push_back(perRequestUs((only == "client" ? clientLoop(requests) : bareLoop(requests)).wallSeconds));
-        std::printf("%s: %.1f us/request (median of %d runs)\n", only.constData(),
-                    bench::median(us), runs);
+            us.push_back(
+                perRequestUs((only == "client" ? clientLoop(requests) : bareLoop(requests)).wallSeconds));
+        std::printf("%s: %.1f us/request (median of %d runs)\n", only.constData(), bench::median(us), runs);
         return 0;
     }
 

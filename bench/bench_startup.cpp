@@ -15,7 +15,7 @@ namespace {
 
 struct Run {
     double launchToShownMs = 0; // measured here, from QProcess::start
-    double mainToShownMs = 0;   // reported by the app, from entering main()
+    double mainToShownMs = 0; // reported by the app, from entering main()
     bool backendConnected = true;
 };
 
@@ -35,7 +35,7 @@ bool runOnce(const QString &executable, Run &run)
     app.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer clock;
     clock.start();
-    app.start(executable, {"--startup-probe"});
+    app.start(executable, { "--startup-probe" });
     if (!app.waitForStarted(5000))
         return false;
     static const QRegularExpression shown(
@@ -95,10 +95,9 @@ int main(int argc, char *argv[])
         connectedFirst += run.backendConnected ? 1 : 0;
     }
     std::printf("start-up to main window shown, %d runs (%s)\n", runs,
-                qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen")));
+        qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen")));
     std::printf("  process launch -> shown: median %.1f ms, min %.1f, max %.1f\n", median(launch),
-                *std::min_element(launch.begin(), launch.end()),
-                *std::max_element(launch.begin(), launch.end()));
+        *std::min_element(launch.begin(), launch.end()), *std::max_element(launch.begin(), launch.end()));
     std::printf("  main() -> shown:         median %.1f ms\n", median(fromMain));
     std::printf("  backend answered before the window was shown: %d of %d runs\n", connectedFirst, runs);
     return connectedFirst == 0 ? 0 : 1;

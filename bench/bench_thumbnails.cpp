@@ -35,7 +35,7 @@ QImage makeImage(int side, int seed)
         painter.setBrush(QColor::fromHsv(random.bounded(360), 160, 200, 120));
         painter.setPen(Qt::NoPen);
         painter.drawEllipse(QPoint(random.bounded(side), random.bounded(side)), random.bounded(side / 6),
-                            random.bounded(side / 6));
+            random.bounded(side / 6));
     }
     painter.end();
     for (int y = 0; y < side; ++y) {
@@ -44,7 +44,7 @@ QImage makeImage(int side, int seed)
             const int n = int(random.bounded(24)) - 12;
             const QRgb p = line[x];
             line[x] = qRgb(std::clamp(qRed(p) + n, 0, 255), std::clamp(qGreen(p) + n, 0, 255),
-                           std::clamp(qBlue(p) + n, 0, 255));
+                std::clamp(qBlue(p) + n, 0, 255));
         }
     }
     return image;
@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("VIPS_CONCURRENCY", "1");
     vips.setProcessEnvironment(environment);
-    QStringList arguments{"--size", "256", "-o", dir.filePath("vips") + "/%s.png"};
+    QStringList arguments{ "--size", "256", "-o", dir.filePath("vips") + "/%s.png" };
     arguments += files;
     timer.restart();
     vips.start(QStandardPaths::findExecutable("vipsthumbnail"), arguments);
@@ -88,8 +88,8 @@ int main(int argc, char **argv)
     const double vipsMs = timer.nsecsElapsed() / 1e6;
 
     // Per kind, to see where scaled decoding helps.
-    for (const char *kind : {"jpg", "png"}) {
-        for (int side : {1024, 2048}) {
+    for (const char *kind : { "jpg", "png" }) {
+        for (int side : { 1024, 2048 }) {
             QStringList subset;
             for (int i = 0; i < files.size(); ++i) {
                 if (files[i].endsWith(kind) && (i % 2 ? 2048 : 1024) == side)
@@ -103,11 +103,11 @@ int main(int argc, char **argv)
             one.setProcessEnvironment(environment);
             timer.restart();
             one.start(QStandardPaths::findExecutable("vipsthumbnail"),
-                      QStringList{"--size", "256", "-o", dir.filePath("vips") + "/%s.png"} + subset);
+                QStringList{ "--size", "256", "-o", dir.filePath("vips") + "/%s.png" } + subset);
             one.waitForFinished(300000);
             const double b = timer.nsecsElapsed() / 1e6;
-            std::printf("  %s %dx%d (%lld files): ours %.1f ms, vips %.1f ms, ratio %.2f x vips\n", kind, side, side,
-                        (long long)subset.size(), a, b, b / a);
+            std::printf("  %s %dx%d (%lld files): ours %.1f ms, vips %.1f ms, ratio %.2f x vips\n", kind,
+                side, side, (long long)subset.size(), a, b, b / a);
         }
     }
 
@@ -129,7 +129,7 @@ int main(int argc, char **argv)
         std::printf("vipsthumbnail, 1 thread:       %.1f ms (%.1f files/s)\n", vipsMs, 40000.0 / vipsMs);
     else
         std::printf("vipsthumbnail did not run: %s\n", qPrintable(vips.errorString()));
-    std::printf("application loader, %d threads: %.1f ms (%.1f files/s)\n", QThread::idealThreadCount(), pooled,
-                40000.0 / pooled);
+    std::printf("application loader, %d threads: %.1f ms (%.1f files/s)\n", QThread::idealThreadCount(),
+        pooled, 40000.0 / pooled);
     return 0;
 }

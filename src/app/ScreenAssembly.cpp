@@ -4,29 +4,31 @@
 #include "gallery/SearchProviderService.h"
 #include "gallery/SpotlightIndexer.h"
 #include "gallery/ui/GalleryView.h"
+#include "kit/SheetPresenter.h"
 #include "shell/AppNotifier.h"
-#include "shell/Tabs.h"
 #include "shell/Preferences.h"
+#include "shell/Tabs.h"
 #include "shell/ui/ContentView.h"
 #include "shell/ui/PictaviaApp.h"
-#include "kit/SheetPresenter.h"
 
 #include <QDBusConnection>
 
-ScreenAssembly::ScreenAssembly(PictaviaApp &app, const AppServices &services) : m_app(app), m_services(services)
+ScreenAssembly::ScreenAssembly(PictaviaApp &app, const AppServices &services)
+    : m_app(app), m_services(services)
 {
     AppNotifier &notifier = services.notifier;
-    m_gallery = new GalleryView(services.backend, services.images, QString::fromLatin1(WindowState::mainWindowGroup));
+    m_gallery = new GalleryView(
+        services.backend, services.images, QString::fromLatin1(WindowState::mainWindowGroup));
     app.content().setTabContent(Tabs::Gallery, m_gallery);
     m_gallery->setSheetPresenter(&app.sheets());
     m_gallery->setMotionPreference(services.motion);
 
     QObject::connect(m_gallery, &GalleryView::switchTabRequested, &notifier,
-                     [&notifier](int tab) { emit notifier.switchTab(tab); });
-    QObject::connect(&m_gallery->store(), &GalleryStore::galleryDidRefresh, &notifier,
-                     &AppNotifier::galleryDidRefresh);
+        [&notifier](int tab) { emit notifier.switchTab(tab); });
+    QObject::connect(
+        &m_gallery->store(), &GalleryStore::galleryDidRefresh, &notifier, &AppNotifier::galleryDidRefresh);
     QObject::connect(&notifier, &AppNotifier::galleryDidRefresh, &SpotlightIndexer::shared(),
-                     &SpotlightIndexer::indexItems);
+        &SpotlightIndexer::indexItems);
 }
 
 ScreenAssembly::~ScreenAssembly() = default;
@@ -39,16 +41,18 @@ bool ScreenAssembly::serveDesktopSearch()
         return false;
     }
     // A chosen result opens Pictavia on that item's preview, over the item shown in the gallery.
-    QObject::connect(m_search.get(), &SearchProviderService::openItemRequested, m_gallery, [this](const QString &id) {
-        emit m_services.notifier.switchTab(int(Tabs::Gallery));
-        m_app.raiseWindow();
-        if (m_gallery->revealItem(id))
-            m_gallery->openPreview(id);
-    });
-    QObject::connect(m_search.get(), &SearchProviderService::searchRequested, m_gallery, [this](const QString &text) {
-        emit m_services.notifier.switchTab(int(Tabs::Gallery));
-        m_gallery->search(text);
-        m_app.raiseWindow();
-    });
+    QObject::connect(
+        m_search.get(), &SearchProviderService::openItemRequested, m_gallery, [this](const QString &id) {
+            emit m_services.notifier.switchTab(int(Tabs::Gallery));
+            m_app.raiseWindow();
+            if (m_gallery->revealItem(id))
+                m_gallery->openPreview(id);
+        });
+    QObject::connect(
+        m_search.get(), &SearchProviderService::searchRequested, m_gallery, [this](const QString &text) {
+            emit m_services.notifier.switchTab(int(Tabs::Gallery));
+            m_gallery->search(text);
+            m_app.raiseWindow();
+        });
     return true;
 }

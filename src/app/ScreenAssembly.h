@@ -10,8 +10,7 @@ class SearchProviderService;
 
 // Puts the screens into the window's tabs and connects them to the app-wide notifications and
 // to the desktop's search. Screens that do not exist yet leave their tab's placeholder.
-class ScreenAssembly
-{
+class ScreenAssembly {
 public:
     ScreenAssembly(PictaviaApp &app, const AppServices &services);
     ~ScreenAssembly();

@@ -1,30 +1,30 @@
 #include "app/ScreenshotRunner.h"
 
-#include "shell/ui/ConnectionBadge.h"
-#include "shell/ui/ConnectionPopover.h"
-#include "shell/ui/ContentView.h"
-#include "kit/InfoBanner.h"
-#include "shell/ui/MainWindow.h"
-#include "shell/ui/PictaviaApp.h"
-#include "shell/ui/ToastView.h"
 #include "backend/Log.h"
 #include "gallery/ui/GalleryPreviewPresenter.h"
 #include "gallery/ui/GalleryView.h"
 #include "gallery/ui/ImagePreviewView.h"
+#include "kit/InfoBanner.h"
 #include "shell/AppNotifier.h"
-#include "shell/Tabs.h"
 #include "shell/BackendControl.h"
+#include "shell/Tabs.h"
 #include "shell/ToastManager.h"
+#include "shell/ui/ConnectionBadge.h"
+#include "shell/ui/ConnectionPopover.h"
+#include "shell/ui/ContentView.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/PictaviaApp.h"
+#include "shell/ui/ToastView.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QPushButton>
-#include <QToolButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -35,8 +35,8 @@ QString slug(const QString &title)
 
 } // namespace
 
-ScreenshotRunner::ScreenshotRunner(PictaviaApp &app, BackendControl &backend, ToastManager &toasts,
-                                   QString directory, QObject *parent)
+ScreenshotRunner::ScreenshotRunner(
+    PictaviaApp &app, BackendControl &backend, ToastManager &toasts, QString directory, QObject *parent)
     : QObject(parent), m_app(app), m_backend(backend), m_toasts(toasts), m_directory(std::move(directory))
 {
 }
@@ -60,7 +60,7 @@ void ScreenshotRunner::save(const QString &name, const QPixmap &pixmap)
 
 void ScreenshotRunner::then(int delayMs, std::function<void()> action)
 {
-    m_steps.push_back({delayMs, std::move(action)});
+    m_steps.push_back({ delayMs, std::move(action) });
 }
 
 void ScreenshotRunner::runNext()
@@ -151,8 +151,7 @@ void ScreenshotRunner::start()
         then(tab == 0 ? 500 : 0, [&content, tab] { content.setSelectedTab(tab); });
         // The gallery pages in and decodes its thumbnails off the main thread first.
         then(tab == 2 ? 2000 : 250, [this, tab] {
-            save(QStringLiteral("main-window-%1-%2").arg(tab).arg(slug(Tabs::title(tab))),
-                 grabWindowArea());
+            save(QStringLiteral("main-window-%1-%2").arg(tab).arg(slug(Tabs::title(tab))), grabWindowArea());
         });
     }
     queueGalleryStates();
@@ -165,19 +164,19 @@ void ScreenshotRunner::start()
         save(QStringLiteral("connection-popover"), grabWindowArea());
         content.connectionPopover()->hide();
         m_toasts.show(QStringLiteral("Example notice with an Undo button"), ToastStyle::Success,
-                      ToastManager::undoDuration, [] {});
+            ToastManager::undoDuration, [] {});
     });
     then(600, [this] {
         save(QStringLiteral("toast-with-undo"), grabWindowArea());
         m_toasts.dismiss();
-        for (ToastStyle style : {ToastStyle::Success, ToastStyle::Error, ToastStyle::Info}) {
+        for (ToastStyle style : { ToastStyle::Success, ToastStyle::Error, ToastStyle::Info }) {
             ToastView view;
-            view.setToast({QUuid::createUuid(), QStringLiteral("A notice in this style"), style, 2.0, {}});
+            view.setToast({ QUuid::createUuid(), QStringLiteral("A notice in this style"), style, 2.0, {} });
             save(QStringLiteral("component-toast-%1").arg(ToastView::iconName(style)), view.grab());
         }
         InfoBanner banner(QStringLiteral("exclamationmark.triangle"),
-                          QStringLiteral("Backend not connected. Check Settings to reconnect."),
-                          QStringLiteral("Reconnect"), [] {});
+            QStringLiteral("Backend not connected. Check Settings to reconnect."),
+            QStringLiteral("Reconnect"), [] {});
         banner.resize(560, banner.sizeHint().height());
         save(QStringLiteral("component-info-banner"), banner.grab());
     });

@@ -13,12 +13,11 @@ class ToastManager;
 // Renders what the user sees into PNG files: the main window on each tab once the backend has
 // connected, the gallery's other states, the connection popover, a toast, and the shared pieces
 // on their own. Then it closes the window, which ends the run.
-class ScreenshotRunner : public QObject
-{
+class ScreenshotRunner : public QObject {
     Q_OBJECT
 public:
-    ScreenshotRunner(PictaviaApp &app, BackendControl &backend, ToastManager &toasts,
-                     QString directory, QObject *parent = nullptr);
+    ScreenshotRunner(PictaviaApp &app, BackendControl &backend, ToastManager &toasts, QString directory,
+        QObject *parent = nullptr);
 
     void start();
 

@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
-StartupProbe::StartupProbe(QWidget *window, QElapsedTimer sinceStart,
-                           std::function<bool()> backendConnected, QObject *parent)
+StartupProbe::StartupProbe(
+    QWidget *window, QElapsedTimer sinceStart, std::function<bool()> backendConnected, QObject *parent)
     : QObject(parent), m_window(window), m_sinceStart(sinceStart),
       m_backendConnected(std::move(backendConnected))
 {

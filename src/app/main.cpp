@@ -1,3 +1,6 @@
+#include "app/ScreenAssembly.h"
+#include "app/ScreenshotRunner.h"
+#include "app/StartupProbe.h"
 #include "backend/BackendViewModel.h"
 #include "backend/Log.h"
 #include "gallery/ImageCache.h"
@@ -10,9 +13,6 @@
 #include "shell/ToastManager.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/PictaviaApp.h"
-#include "app/ScreenAssembly.h"
-#include "app/ScreenshotRunner.h"
-#include "app/StartupProbe.h"
 
 #include <QApplication>
 #include <QDBusPendingCallWatcher>
@@ -39,22 +39,21 @@ QStringList rawArguments(int argc, char *argv[])
 // A second launch: hand the request to the running instance and report how that went.
 int forwardToRunningInstance(QApplication &app, const LaunchRequest &request)
 {
-    const QList<QDBusPendingCall> calls =
-        ApplicationService::forward(QDBusConnection::sessionBus(), request);
+    const QList<QDBusPendingCall> calls = ApplicationService::forward(QDBusConnection::sessionBus(), request);
     int remaining = int(calls.size());
     int status = 0;
     for (const QDBusPendingCall &call : calls) {
         auto *watcher = new QDBusPendingCallWatcher(call, &app);
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &app,
-                         [&](QDBusPendingCallWatcher *finished) {
-                             if (finished->isError()) {
-                                 std::fprintf(stderr, "pictavia: the running Pictavia did not answer: %s\n",
-                                              qPrintable(finished->error().message()));
-                                 status = 1;
-                             }
-                             if (--remaining == 0)
-                                 app.exit(status);
-                         });
+        QObject::connect(
+            watcher, &QDBusPendingCallWatcher::finished, &app, [&](QDBusPendingCallWatcher *finished) {
+                if (finished->isError()) {
+                    std::fprintf(stderr, "pictavia: the running Pictavia did not answer: %s\n",
+                        qPrintable(finished->error().message()));
+                    status = 1;
+                }
+                if (--remaining == 0)
+                    app.exit(status);
+            });
     }
     return app.exec();
 }
@@ -109,7 +108,7 @@ int main(int argc, char *argv[])
     ToastManager &toasts = ToastManager::shared();
 
     PictaviaApp shell(backendControl, notifier, toasts, motion, network);
-    ScreenAssembly screens(shell, {backend, notifier, toasts, motion, network, ImageCache::shared()});
+    ScreenAssembly screens(shell, { backend, notifier, toasts, motion, network, ImageCache::shared() });
     if (service) {
         shell.listen(*service);
         screens.serveDesktopSearch();
@@ -118,13 +117,14 @@ int main(int argc, char *argv[])
 
     std::unique_ptr<StartupProbe> probe;
     if (request.startupProbe) {
-        probe = std::make_unique<StartupProbe>(&shell.window(), sinceStart,
-                                               [&backend] { return backend.isConnected(); });
+        probe = std::make_unique<StartupProbe>(
+            &shell.window(), sinceStart, [&backend] { return backend.isConnected(); });
         appLog(QStringLiteral("[Startup] backend project: ") + backend.projectRoot());
     }
     std::unique_ptr<ScreenshotRunner> screenshots;
     if (!request.screenshotDir.isEmpty()) {
-        screenshots = std::make_unique<ScreenshotRunner>(shell, backendControl, toasts, request.screenshotDir);
+        screenshots
+            = std::make_unique<ScreenshotRunner>(shell, backendControl, toasts, request.screenshotDir);
         screenshots->start();
     }
 

@@ -53,16 +53,10 @@ QList<ArtworkItem> ArtworkItem::listFromJSON(const JSONValue &value)
 
 JSONValue ArtworkItem::toJSON() const
 {
-    JSONObject object{{"id", id},
-                      {"image_path", imagePath},
-                      {"prompt", prompt},
-                      {"model", model},
-                      {"width", double(width)},
-                      {"height", double(height)},
-                      {"created_at", createdAt.toUTC().toString(Qt::ISODate)},
-                      {"rating", double(rating)},
-                      {"tags", stringArray(tags)},
-                      {"favorite", favorite}};
+    JSONObject object{ { "id", id }, { "image_path", imagePath }, { "prompt", prompt }, { "model", model },
+        { "width", double(width) }, { "height", double(height) },
+        { "created_at", createdAt.toUTC().toString(Qt::ISODate) }, { "rating", double(rating) },
+        { "tags", stringArray(tags) }, { "favorite", favorite } };
     if (seed)
         object.insert("seed", double(*seed));
     return object;

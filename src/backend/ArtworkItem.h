@@ -12,8 +12,7 @@
 
 // One stored artwork as the screens hold it. Rating 0 means unrated; collection membership is
 // mirrored as the tag "collection:{name}".
-struct ArtworkItem
-{
+struct ArtworkItem {
     QString id;
     QString imagePath;
     QString prompt;

@@ -9,7 +9,10 @@
 
 namespace {
 
-bool isFile(const QString &path) { return QFileInfo(path).isFile(); }
+bool isFile(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
 
 QString trimSpacesAndTabs(QStringView text)
 {
@@ -30,8 +33,8 @@ BackendSearchPaths BackendSearchPaths::forRunningApplication()
         executable = QCoreApplication::applicationFilePath();
     const QString absoluteExecutable = QFileInfo(executable).absoluteFilePath();
     const QString binDir = QFileInfo(absoluteExecutable).absolutePath();
-    return {QDir::cleanPath(binDir + QStringLiteral("/../share/pictavia")), absoluteExecutable,
-            QString::fromUtf8(BuildConfig::devBackendDir)};
+    return { QDir::cleanPath(binDir + QStringLiteral("/../share/pictavia")), absoluteExecutable,
+        QString::fromUtf8(BuildConfig::devBackendDir) };
 }
 
 QString resolveBackendProjectRoot(const BackendSearchPaths &paths)
@@ -72,8 +75,8 @@ QList<std::pair<QString, QString>> parseDotEnv(const QByteArray &contents)
         const qsizetype equals = trimmed.indexOf(u'=');
         if (equals < 0)
             continue;
-        entries.append({trimSpacesAndTabs(QStringView(trimmed).first(equals)),
-                        trimSpacesAndTabs(QStringView(trimmed).sliced(equals + 1))});
+        entries.append({ trimSpacesAndTabs(QStringView(trimmed).first(equals)),
+            trimSpacesAndTabs(QStringView(trimmed).sliced(equals + 1)) });
     }
     return entries;
 }

@@ -5,11 +5,10 @@
 #include <QString>
 
 // Where to look for the backend project, in order of preference.
-struct BackendSearchPaths
-{
-    QString resourcesDir;   // the installed application's data directory; may not exist
+struct BackendSearchPaths {
+    QString resourcesDir; // the installed application's data directory; may not exist
     QString executablePath; // the running executable
-    QString devCheckout;    // the compiled-in development checkout, used when nothing else is found
+    QString devCheckout; // the compiled-in development checkout, used when nothing else is found
 
     // <prefix>/share/pictavia next to <prefix>/bin/pictavia, the running executable, and the
     // source tree this binary was built from.

@@ -6,8 +6,7 @@ using namespace JSONReading;
 
 namespace {
 
-template<typename T>
-void insertIfSet(JSONObject &object, const char *key, const std::optional<T> &value)
+template <typename T> void insertIfSet(JSONObject &object, const char *key, const std::optional<T> &value)
 {
     if (!value)
         return;
@@ -24,23 +23,16 @@ void insertIfSet(JSONObject &object, const char *key, const std::optional<T> &va
 GalleryItemData GalleryItemData::fromJSON(const JSONValue &value)
 {
     const JSONObject &o = object(value, "gallery item");
-    return {requiredString(o, "id"),         requiredString(o, "image_path"),
-            requiredString(o, "prompt"),     requiredString(o, "model"),
-            requiredInteger(o, "width"),     requiredInteger(o, "height"),
-            optionalInteger(o, "seed"),      requiredString(o, "created_at"),
-            optionalInteger(o, "rating"),    optionalStringList(o, "tags"),
-            optionalBool(o, "favorite")};
+    return { requiredString(o, "id"), requiredString(o, "image_path"), requiredString(o, "prompt"),
+        requiredString(o, "model"), requiredInteger(o, "width"), requiredInteger(o, "height"),
+        optionalInteger(o, "seed"), requiredString(o, "created_at"), optionalInteger(o, "rating"),
+        optionalStringList(o, "tags"), optionalBool(o, "favorite") };
 }
 
 JSONValue GalleryItemData::toJSON() const
 {
-    JSONObject o{{"id", id},
-                 {"image_path", imagePath},
-                 {"prompt", prompt},
-                 {"model", model},
-                 {"width", double(width)},
-                 {"height", double(height)},
-                 {"created_at", createdAt}};
+    JSONObject o{ { "id", id }, { "image_path", imagePath }, { "prompt", prompt }, { "model", model },
+        { "width", double(width) }, { "height", double(height) }, { "created_at", createdAt } };
     insertIfSet(o, "seed", seed);
     insertIfSet(o, "rating", rating);
     insertIfSet(o, "tags", tags);
@@ -51,16 +43,15 @@ JSONValue GalleryItemData::toJSON() const
 GenerationResultData GenerationResultData::fromJSON(const JSONValue &value)
 {
     const JSONObject &o = object(value, "generation result");
-    return {requiredString(o, "image_path"), requiredString(o, "prompt"),
-            requiredString(o, "model"),      requiredInteger(o, "width"),
-            requiredInteger(o, "height"),    optionalInteger(o, "seed"),
-            optionalDouble(o, "generation_time"), optionalString(o, "gallery_id")};
+    return { requiredString(o, "image_path"), requiredString(o, "prompt"), requiredString(o, "model"),
+        requiredInteger(o, "width"), requiredInteger(o, "height"), optionalInteger(o, "seed"),
+        optionalDouble(o, "generation_time"), optionalString(o, "gallery_id") };
 }
 
 JSONValue GenerationResultData::toJSON() const
 {
-    JSONObject o{{"image_path", imagePath}, {"prompt", prompt}, {"model", model},
-                 {"width", double(width)},  {"height", double(height)}};
+    JSONObject o{ { "image_path", imagePath }, { "prompt", prompt }, { "model", model },
+        { "width", double(width) }, { "height", double(height) } };
     insertIfSet(o, "seed", seed);
     insertIfSet(o, "generation_time", generationTime);
     insertIfSet(o, "gallery_id", galleryId);
@@ -70,14 +61,13 @@ JSONValue GenerationResultData::toJSON() const
 UpscaleResultData UpscaleResultData::fromJSON(const JSONValue &value)
 {
     const JSONObject &o = object(value, "upscale result");
-    return {requiredString(o, "image_path"),       requiredInteger(o, "width"),
-            requiredInteger(o, "height"),          optionalDouble(o, "generation_time"),
-            optionalString(o, "method"),           optionalString(o, "gallery_id")};
+    return { requiredString(o, "image_path"), requiredInteger(o, "width"), requiredInteger(o, "height"),
+        optionalDouble(o, "generation_time"), optionalString(o, "method"), optionalString(o, "gallery_id") };
 }
 
 JSONValue UpscaleResultData::toJSON() const
 {
-    JSONObject o{{"image_path", imagePath}, {"width", double(width)}, {"height", double(height)}};
+    JSONObject o{ { "image_path", imagePath }, { "width", double(width) }, { "height", double(height) } };
     insertIfSet(o, "generation_time", generationTime);
     insertIfSet(o, "method", method);
     insertIfSet(o, "gallery_id", galleryId);
@@ -87,25 +77,25 @@ JSONValue UpscaleResultData::toJSON() const
 DiskStatus DiskStatus::fromJSON(const JSONValue &value)
 {
     const JSONObject &o = object(value, "disk status");
-    return {requiredDouble(o, "free_gb"), requiredDouble(o, "total_gb"),
-            requiredBool(o, "warning"), requiredBool(o, "critical")};
+    return { requiredDouble(o, "free_gb"), requiredDouble(o, "total_gb"), requiredBool(o, "warning"),
+        requiredBool(o, "critical") };
 }
 
 JSONValue DiskStatus::toJSON() const
 {
-    return JSONObject{{"free_gb", freeGb}, {"total_gb", totalGb},
-                      {"warning", warning}, {"critical", critical}};
+    return JSONObject{ { "free_gb", freeGb }, { "total_gb", totalGb }, { "warning", warning },
+        { "critical", critical } };
 }
 
 Collection Collection::fromJSON(const JSONValue &value)
 {
     const JSONObject &o = object(value, "collection");
-    return {requiredString(o, "name"), requiredInteger(o, "count")};
+    return { requiredString(o, "name"), requiredInteger(o, "count") };
 }
 
 JSONValue Collection::toJSON() const
 {
-    return JSONObject{{"name", name}, {"count", double(count)}};
+    return JSONObject{ { "name", name }, { "count", double(count) } };
 }
 
 QList<ModelEntry> modelEntriesFromJSON(const JSONValue &value)
@@ -130,7 +120,7 @@ QList<ModelEntry> modelEntriesFromJSON(const JSONValue &value)
 
 JSONObject GenerateImageRequest::toParams() const
 {
-    JSONObject params{{"prompt", prompt}, {"width", double(width)}, {"height", double(height)}};
+    JSONObject params{ { "prompt", prompt }, { "width", double(width) }, { "height", double(height) } };
     insertIfSet(params, "negative_prompt", negativePrompt);
     insertIfSet(params, "model", model);
     insertIfSet(params, "steps", steps);
@@ -150,7 +140,7 @@ JSONObject GenerateImageRequest::toParams() const
 
 JSONObject CompositeImageRequest::toParams() const
 {
-    JSONObject params{{"image_path", imagePath}, {"layout", layout}, {"title", title}};
+    JSONObject params{ { "image_path", imagePath }, { "layout", layout }, { "title", title } };
     if (!artist.isEmpty())
         params.insert("artist", artist);
     if (!album.isEmpty())

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backend/JSONValue.h"
 #include "backend/ArtworkItem.h"
+#include "backend/JSONValue.h"
 
 #include <QList>
 #include <QMap>
@@ -13,8 +13,7 @@
 // Result records of backend operations. fromJSON throws JSONError when a required key is
 // missing or mistyped (integers must be integral); toJSON omits absent optional fields.
 
-struct GalleryItemData
-{
+struct GalleryItemData {
     QString id;
     QString imagePath;
     QString prompt;
@@ -32,8 +31,7 @@ struct GalleryItemData
     friend bool operator==(const GalleryItemData &, const GalleryItemData &) = default;
 };
 
-struct GenerationResultData
-{
+struct GenerationResultData {
     QString imagePath;
     QString prompt;
     QString model;
@@ -48,8 +46,7 @@ struct GenerationResultData
     friend bool operator==(const GenerationResultData &, const GenerationResultData &) = default;
 };
 
-struct UpscaleResultData
-{
+struct UpscaleResultData {
     QString imagePath;
     qint64 width = 0;
     qint64 height = 0;
@@ -62,8 +59,7 @@ struct UpscaleResultData
     friend bool operator==(const UpscaleResultData &, const UpscaleResultData &) = default;
 };
 
-struct DiskStatus
-{
+struct DiskStatus {
     double freeGb = 0;
     double totalGb = 0;
     bool warning = false;
@@ -74,8 +70,7 @@ struct DiskStatus
     friend bool operator==(const DiskStatus &, const DiskStatus &) = default;
 };
 
-struct Collection
-{
+struct Collection {
     QString name;
     qint64 count = 0;
 
@@ -84,23 +79,20 @@ struct Collection
     friend bool operator==(const Collection &, const Collection &) = default;
 };
 
-struct GalleryPageResponse
-{
+struct GalleryPageResponse {
     QList<ArtworkItem> items;
     qint64 totalCount = 0;
     qint64 offset = 0;
     qint64 limit = 0;
 };
 
-struct ArtistResponse
-{
+struct ArtistResponse {
     QString text;
     std::optional<QString> imagePath;
     std::optional<QString> model;
 };
 
-struct MCPStatus
-{
+struct MCPStatus {
     bool available = false;
     std::optional<QString> binaryPath;
 };
@@ -109,8 +101,7 @@ struct MCPStatus
 using ModelEntry = QMap<QString, QString>;
 
 // Reads a JSON array whose elements are records of one type.
-template<typename Record>
-QList<Record> recordsFromJSON(const JSONValue &value)
+template <typename Record> QList<Record> recordsFromJSON(const JSONValue &value)
 {
     const JSONArray *array = value.array();
     if (!array)
@@ -126,8 +117,7 @@ QList<Record> recordsFromJSON(const JSONValue &value)
 QList<ModelEntry> modelEntriesFromJSON(const JSONValue &value);
 
 // The params of "generate_image"; optional values are sent only when set.
-struct GenerateImageRequest
-{
+struct GenerateImageRequest {
     QString prompt;
     qint64 width = 1024;
     qint64 height = 1024;
@@ -145,8 +135,7 @@ struct GenerateImageRequest
 };
 
 // The params of "composite_image": artist, album and genre are sent only when not empty.
-struct CompositeImageRequest
-{
+struct CompositeImageRequest {
     QString imagePath;
     QString layout;
     QString title;

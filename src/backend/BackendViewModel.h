@@ -17,8 +17,7 @@
 // The application-wide model of the backend: finds and launches it, tracks the connection and
 // the progress of long operations, and offers one coroutine per backend method. Operations
 // throw RPCClientError or JSONError; ping() and listModels() never throw.
-class BackendViewModel : public QObject
-{
+class BackendViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
     Q_PROPERTY(double progressPercent READ progressPercent NOTIFY progressPercentChanged)
@@ -47,11 +46,11 @@ public:
 
     // Operations, one per backend method.
     QCoro::Task<GenerationResultData> generateImage(GenerateImageRequest request);
-    QCoro::Task<UpscaleResultData> upscaleImage(QString imagePath, qint64 targetWidth,
-                                                qint64 targetHeight, QString method);
+    QCoro::Task<UpscaleResultData> upscaleImage(
+        QString imagePath, qint64 targetWidth, qint64 targetHeight, QString method);
     QCoro::Task<QString> refinePrompt(QString roughIdea);
-    QCoro::Task<ArtistResponse> askArtist(QString message, QList<QMap<QString, QString>> history,
-                                          bool autoGenerate);
+    QCoro::Task<ArtistResponse> askArtist(
+        QString message, QList<QMap<QString, QString>> history, bool autoGenerate);
     QCoro::Task<> setConfig(JSONObject config);
     QCoro::Task<JSONObject> getSystemInfo();
     QCoro::Task<> unloadModel();
@@ -93,10 +92,8 @@ signals:
 
 private:
     QCoro::Task<RPCResponse> send(QString method, std::optional<JSONValue> params, double timeout);
-    QCoro::Task<JSONValue> sendForResult(QString method, std::optional<JSONValue> params,
-                                         double timeout);
-    QCoro::Task<JSONObject> sendForObject(QString method, std::optional<JSONValue> params,
-                                          double timeout);
+    QCoro::Task<JSONValue> sendForResult(QString method, std::optional<JSONValue> params, double timeout);
+    QCoro::Task<JSONObject> sendForObject(QString method, std::optional<JSONValue> params, double timeout);
     std::unique_ptr<RPCTransport> makeBackendProcessClient() const;
     QCoro::Task<> checkConnectionAfterLaunch();
 
@@ -116,5 +113,5 @@ private:
     QPointer<RPCTransport> m_client;
     TransportFactory m_transportFactory;
     std::optional<BackendSearchPaths> m_searchPaths;
-    std::chrono::milliseconds m_launchCheckDelay{500};
+    std::chrono::milliseconds m_launchCheckDelay{ 500 };
 };

@@ -20,7 +20,7 @@ ChildPipe ChildPipe::open(Direction direction)
         return {};
     }
     ::fcntl(parent, F_SETFL, ::fcntl(parent, F_GETFL) | O_NONBLOCK);
-    return {parent, child};
+    return { parent, child };
 }
 
 void closeDescriptor(int &fd)

@@ -3,8 +3,7 @@
 // A pipe between this process and a child about to be started. Both ends are close-on-exec;
 // the child takes its end by dup2 onto one of its standard channels (which clears the flag on
 // the copy), and the parent's end does not block.
-struct ChildPipe
-{
+struct ChildPipe {
     enum class Direction { ToChild, FromChild };
 
     int parentEnd = -1;

@@ -8,15 +8,14 @@
 
 // What one line of the backend's output turned out to be. Decoding is a pure function so that
 // it can run off the main thread for large replies.
-struct IncomingMessage
-{
+struct IncomingMessage {
     enum class Kind { Blank, Progress, Response, Undecodable };
 
     Kind kind = Kind::Blank;
     std::optional<ArtworkProgress> progress; // Progress: the params, when the notification had them
-    RPCResponse response;                    // Response
-    QString decodeError;                     // Undecodable: the reader's description
-    QByteArray rawLine;                      // Undecodable: the line as received
+    RPCResponse response; // Response
+    QString decodeError; // Undecodable: the reader's description
+    QByteArray rawLine; // Undecodable: the line as received
 
     static IncomingMessage decode(const QByteArray &line);
 };

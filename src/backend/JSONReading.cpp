@@ -12,8 +12,8 @@ namespace {
 
 [[noreturn]] void mismatch(const QString &key, const char *expected)
 {
-    throw JSONError(QStringLiteral("Wrong type for key \"%1\": expected %2")
-                        .arg(key, QLatin1String(expected)));
+    throw JSONError(
+        QStringLiteral("Wrong type for key \"%1\": expected %2").arg(key, QLatin1String(expected)));
 }
 
 // The member, or nullptr when it is absent or null.

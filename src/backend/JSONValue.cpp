@@ -1,6 +1,5 @@
 #include "backend/JSONValue.h"
 
-
 #include <simdjson.h>
 
 #include <algorithm>
@@ -14,15 +13,18 @@ namespace {
 
 const QString unsupportedValue = QStringLiteral("Unsupported JSON value");
 
-bool keyLess(const JSONObject::Member &a, const JSONObject::Member &b) { return a.first < b.first; }
+bool keyLess(const JSONObject::Member &a, const JSONObject::Member &b)
+{
+    return a.first < b.first;
+}
 
 // Sorts by key; of duplicate keys the last one wins, as in most JSON readers.
 void sortUnique(std::vector<JSONObject::Member> &members)
 {
     if (std::is_sorted(members.begin(), members.end(), keyLess)
         && std::adjacent_find(members.begin(), members.end(),
-                              [](const auto &a, const auto &b) { return a.first == b.first; })
-               == members.end())
+               [](const auto &a, const auto &b) { return a.first == b.first; })
+            == members.end())
         return;
     std::stable_sort(members.begin(), members.end(), keyLess);
     std::vector<JSONObject::Member> unique;
@@ -52,15 +54,29 @@ void writeString(QByteArray &out, const QString &text)
         out.append(runStart, p - runStart);
         runStart = p + 1;
         switch (c) {
-        case '"': out.append("\\\"", 2); break;
-        case '\\': out.append("\\\\", 2); break;
-        case '\n': out.append("\\n", 2); break;
-        case '\r': out.append("\\r", 2); break;
-        case '\t': out.append("\\t", 2); break;
-        case '\b': out.append("\\b", 2); break;
-        case '\f': out.append("\\f", 2); break;
+        case '"':
+            out.append("\\\"", 2);
+            break;
+        case '\\':
+            out.append("\\\\", 2);
+            break;
+        case '\n':
+            out.append("\\n", 2);
+            break;
+        case '\r':
+            out.append("\\r", 2);
+            break;
+        case '\t':
+            out.append("\\t", 2);
+            break;
+        case '\b':
+            out.append("\\b", 2);
+            break;
+        case '\f':
+            out.append("\\f", 2);
+            break;
         default: {
-            const char escaped[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+            const char escaped[6] = { '\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF] };
             out.append(escaped, 6);
         }
         }
@@ -87,10 +103,18 @@ void writeNumber(QByteArray &out, double number)
 void writeValue(QByteArray &out, const JSONValue &value)
 {
     switch (value.kind()) {
-    case JSONValue::Kind::String: writeString(out, *value.string()); break;
-    case JSONValue::Kind::Number: writeNumber(out, *value.number()); break;
-    case JSONValue::Kind::Bool: out.append(*value.boolean() ? "true" : "false"); break;
-    case JSONValue::Kind::Null: out.append("null", 4); break;
+    case JSONValue::Kind::String:
+        writeString(out, *value.string());
+        break;
+    case JSONValue::Kind::Number:
+        writeNumber(out, *value.number());
+        break;
+    case JSONValue::Kind::Bool:
+        out.append(*value.boolean() ? "true" : "false");
+        break;
+    case JSONValue::Kind::Null:
+        out.append("null", 4);
+        break;
     case JSONValue::Kind::Object: {
         out.append('{');
         bool first = true;
@@ -122,16 +146,14 @@ void writeValue(QByteArray &out, const JSONValue &value)
 
 // ---- decoding ----
 
-struct KeyHash
-{
+struct KeyHash {
     using is_transparent = void;
     size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
 };
 
 // Gallery pages repeat the same dozen keys thousands of times: sharing one QString per key
 // saves an allocation and a UTF-8 conversion for each.
-class KeyInterner
-{
+class KeyInterner {
 public:
     QString intern(std::string_view key)
     {
@@ -153,11 +175,16 @@ JSONValue fromSimdjson(simdjson::dom::element element, KeyInterner &keys)
 {
     using Type = simdjson::dom::element_type;
     switch (element.type()) {
-    case Type::NULL_VALUE: return JSONValue();
-    case Type::BOOL: return JSONValue(bool(element.get_bool().value_unsafe()));
-    case Type::INT64: return JSONValue(double(element.get_int64().value_unsafe()));
-    case Type::UINT64: return JSONValue(double(element.get_uint64().value_unsafe()));
-    case Type::DOUBLE: return JSONValue(element.get_double().value_unsafe());
+    case Type::NULL_VALUE:
+        return JSONValue();
+    case Type::BOOL:
+        return JSONValue(bool(element.get_bool().value_unsafe()));
+    case Type::INT64:
+        return JSONValue(double(element.get_int64().value_unsafe()));
+    case Type::UINT64:
+        return JSONValue(double(element.get_uint64().value_unsafe()));
+    case Type::DOUBLE:
+        return JSONValue(element.get_double().value_unsafe());
     case Type::STRING: {
         const std::string_view text = element.get_string().value_unsafe();
         return JSONValue(QString::fromUtf8(text.data(), qsizetype(text.size())));
@@ -360,7 +387,7 @@ JSONObject JSONObject::fromSortedMembers(std::vector<Member> members)
 void JSONObject::insert(const QString &key, JSONValue value)
 {
     auto it = std::lower_bound(m_members.begin(), m_members.end(), key,
-                               [](const Member &m, const QString &k) { return m.first < k; });
+        [](const Member &m, const QString &k) { return m.first < k; });
     if (it != m_members.end() && it->first == key)
         it->second = std::move(value);
     else
@@ -370,7 +397,7 @@ void JSONObject::insert(const QString &key, JSONValue value)
 bool JSONObject::remove(const QString &key)
 {
     auto it = std::lower_bound(m_members.begin(), m_members.end(), key,
-                               [](const Member &m, const QString &k) { return m.first < k; });
+        [](const Member &m, const QString &k) { return m.first < k; });
     if (it == m_members.end() || it->first != key)
         return false;
     m_members.erase(it);
@@ -380,17 +407,18 @@ bool JSONObject::remove(const QString &key)
 const JSONValue *JSONObject::find(const QString &key) const
 {
     auto it = std::lower_bound(m_members.begin(), m_members.end(), key,
-                               [](const Member &m, const QString &k) { return m.first < k; });
+        [](const Member &m, const QString &k) { return m.first < k; });
     return it != m_members.end() && it->first == key ? &it->second : nullptr;
 }
 
-bool operator==(const JSONObject &a, const JSONObject &b) { return a.m_members == b.m_members; }
+bool operator==(const JSONObject &a, const JSONObject &b)
+{
+    return a.m_members == b.m_members;
+}
 
-JSONValue::JSONValue(JSONObject object)
-    : m_value(std::make_shared<const JSONObject>(std::move(object))) {}
+JSONValue::JSONValue(JSONObject object) : m_value(std::make_shared<const JSONObject>(std::move(object))) { }
 
-JSONValue::JSONValue(JSONArray array)
-    : m_value(std::make_shared<const JSONArray>(std::move(array))) {}
+JSONValue::JSONValue(JSONArray array) : m_value(std::make_shared<const JSONArray>(std::move(array))) { }
 
 const JSONObject *JSONValue::object() const
 {
@@ -409,12 +437,18 @@ bool operator==(const JSONValue &a, const JSONValue &b)
     if (a.kind() != b.kind())
         return false;
     switch (a.kind()) {
-    case JSONValue::Kind::String: return *a.string() == *b.string();
-    case JSONValue::Kind::Number: return *a.number() == *b.number();
-    case JSONValue::Kind::Bool: return *a.boolean() == *b.boolean();
-    case JSONValue::Kind::Object: return *a.object() == *b.object();
-    case JSONValue::Kind::Array: return *a.array() == *b.array();
-    case JSONValue::Kind::Null: return true;
+    case JSONValue::Kind::String:
+        return *a.string() == *b.string();
+    case JSONValue::Kind::Number:
+        return *a.number() == *b.number();
+    case JSONValue::Kind::Bool:
+        return *a.boolean() == *b.boolean();
+    case JSONValue::Kind::Object:
+        return *a.object() == *b.object();
+    case JSONValue::Kind::Array:
+        return *a.array() == *b.array();
+    case JSONValue::Kind::Null:
+        return true;
     }
     return false;
 }

@@ -13,8 +13,7 @@ class JSONValue;
 
 // An object's members, kept sorted by key with unique keys, so that equality is map equality
 // and lookups are binary searches.
-class JSONObject
-{
+class JSONObject {
 public:
     using Member = std::pair<QString, JSONValue>;
 
@@ -47,20 +46,19 @@ using JSONArray = std::vector<JSONValue>;
 
 // A JSON value with exactly six cases. Numbers are doubles; objects and arrays are shared and
 // immutable, so copies are cheap.
-class JSONValue
-{
+class JSONValue {
 public:
     enum class Kind { String, Number, Bool, Object, Array, Null };
 
     JSONValue() = default; // null
-    JSONValue(std::nullptr_t) {}
-    JSONValue(const QString &text) : m_value(text) {}
-    JSONValue(QString &&text) : m_value(std::move(text)) {}
-    JSONValue(const char *text) : m_value(QString::fromUtf8(text)) {}
-    JSONValue(double number) : m_value(number) {}
-    JSONValue(int number) : m_value(double(number)) {}
-    JSONValue(qint64 number) : m_value(double(number)) {}
-    JSONValue(bool flag) : m_value(flag) {}
+    JSONValue(std::nullptr_t) { }
+    JSONValue(const QString &text) : m_value(text) { }
+    JSONValue(QString &&text) : m_value(std::move(text)) { }
+    JSONValue(const char *text) : m_value(QString::fromUtf8(text)) { }
+    JSONValue(double number) : m_value(number) { }
+    JSONValue(int number) : m_value(double(number)) { }
+    JSONValue(qint64 number) : m_value(double(number)) { }
+    JSONValue(bool flag) : m_value(flag) { }
     JSONValue(JSONObject object);
     JSONValue(JSONArray array);
 
@@ -87,22 +85,38 @@ private:
     using ObjectPtr = std::shared_ptr<const JSONObject>;
     using ArrayPtr = std::shared_ptr<const JSONArray>;
     // Order matches Kind.
-    std::variant<QString, double, bool, ObjectPtr, ArrayPtr, std::monostate> m_value{std::monostate{}};
+    std::variant<QString, double, bool, ObjectPtr, ArrayPtr, std::monostate> m_value{ std::monostate{} };
 };
 
-inline bool operator!=(const JSONValue &a, const JSONValue &b) { return !(a == b); }
+inline bool operator!=(const JSONValue &a, const JSONValue &b)
+{
+    return !(a == b);
+}
 
-inline bool JSONObject::isEmpty() const { return m_members.empty(); }
-inline qsizetype JSONObject::size() const { return qsizetype(m_members.size()); }
-inline JSONObject::const_iterator JSONObject::begin() const { return m_members.begin(); }
-inline JSONObject::const_iterator JSONObject::end() const { return m_members.end(); }
+inline bool JSONObject::isEmpty() const
+{
+    return m_members.empty();
+}
+inline qsizetype JSONObject::size() const
+{
+    return qsizetype(m_members.size());
+}
+inline JSONObject::const_iterator JSONObject::begin() const
+{
+    return m_members.begin();
+}
+inline JSONObject::const_iterator JSONObject::end() const
+{
+    return m_members.end();
+}
 
 // Malformed JSON text, an unsupported value, or a record that does not have the expected shape.
-class JSONError : public std::runtime_error
-{
+class JSONError : public std::runtime_error {
 public:
     explicit JSONError(const QString &description)
-        : std::runtime_error(description.toStdString()), m_description(description) {}
+        : std::runtime_error(description.toStdString()), m_description(description)
+    {
+    }
     QString description() const { return m_description; }
 
 private:

@@ -8,13 +8,11 @@
 
 // Splits a byte stream into lines ended by a single line feed. Only the bytes of each new chunk
 // are searched, so a long line arriving in many chunks is split in linear time.
-class LineSplitter
-{
+class LineSplitter {
 public:
     // Calls onLine(QByteArray) for every line completed by this chunk, in order, without its
     // line feed. The unterminated tail stays buffered.
-    template<typename OnLine>
-    void append(const char *data, qsizetype size, OnLine &&onLine)
+    template <typename OnLine> void append(const char *data, qsizetype size, OnLine &&onLine)
     {
         const char *end = data + size;
         while (data != end) {
@@ -33,8 +31,7 @@ public:
         }
     }
 
-    template<typename OnLine>
-    void append(const QByteArray &chunk, OnLine &&onLine)
+    template <typename OnLine> void append(const QByteArray &chunk, OnLine &&onLine)
     {
         append(chunk.constData(), chunk.size(), std::forward<OnLine>(onLine));
     }

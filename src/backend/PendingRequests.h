@@ -10,8 +10,7 @@
 
 // The table of requests waiting for their outcome. Whoever removes an entry completes it, and
 // an entry can be removed only once, so every request completes exactly once.
-class PendingRequests
-{
+class PendingRequests {
 public:
     using Outcome = std::variant<RPCResponse, RPCClientError>;
     using Completion = std::function<void(Outcome)>;

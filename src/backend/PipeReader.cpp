@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 PipeReader::PipeReader(QObject *parent)
-    : QObject(parent), m_scratch(std::make_unique<char[]>(scratchSize)) {}
+    : QObject(parent), m_scratch(std::make_unique<char[]>(scratchSize)) { }
 
 PipeReader::~PipeReader()
 {

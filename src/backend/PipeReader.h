@@ -8,8 +8,7 @@
 
 // The read end of the pipe from a child's standard output. One read(2) per notification
 // takes what a small reply needs, where QProcess asks for the byte count first and then reads.
-class PipeReader : public QObject
-{
+class PipeReader : public QObject {
     Q_OBJECT
 
 public:

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-PipeWriter::PipeWriter(QObject *parent) : QObject(parent) {}
+PipeWriter::PipeWriter(QObject *parent) : QObject(parent) { }
 
 PipeWriter::~PipeWriter()
 {
@@ -60,8 +60,8 @@ void PipeWriter::flush()
 {
     qint64 written = 0;
     while (m_backlogStart < m_backlog.size()) {
-        const ssize_t n = ::write(m_writeEnd, m_backlog.constData() + m_backlogStart,
-                                  size_t(m_backlog.size() - m_backlogStart));
+        const ssize_t n = ::write(
+            m_writeEnd, m_backlog.constData() + m_backlogStart, size_t(m_backlog.size() - m_backlogStart));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))

@@ -11,8 +11,7 @@
 // without blocking: bytes go out at once while the pipe has room, and the rest waits for it.
 // Writing straight away, rather than on the next turn of the loop as QProcess does, saves a
 // loop iteration and two notifier toggles per request.
-class PipeWriter : public QObject
-{
+class PipeWriter : public QObject {
     Q_OBJECT
 
 public:

@@ -29,8 +29,7 @@ void ignoreBrokenPipeSignal()
 // Calls run from the application's event loop, in the order they were queued. One zero timer
 // serves each batch: a posted event would wake the loop through its event fd every time, which
 // costs a round trip of small requests a sixth of its time.
-class DeferredCalls : public QObject
-{
+class DeferredCalls : public QObject {
 public:
     static void post(std::function<void()> call)
     {
@@ -67,8 +66,7 @@ private:
 
 } // namespace
 
-struct JSONRPCClient::RequestAwaiter
-{
+struct JSONRPCClient::RequestAwaiter {
     JSONRPCClient *client;
     QString id;
     QByteArray line;
@@ -91,7 +89,7 @@ struct JSONRPCClient::RequestAwaiter
 };
 
 JSONRPCClient::JSONRPCClient(const QString &pythonPath, const QString &moduleName,
-                             const QMap<QString, QString> &environment, QObject *parent)
+    const QMap<QString, QString> &environment, QObject *parent)
     : RPCTransport(parent)
 {
     ignoreBrokenPipeSignal();
@@ -103,7 +101,7 @@ JSONRPCClient::JSONRPCClient(const QString &pythonPath, const QString &moduleNam
     // Not parented: a child that is still shutting down outlives the client and deletes itself.
     m_process = new QProcess;
     m_process->setProgram(pythonPath);
-    m_process->setArguments({QStringLiteral("-m"), moduleName});
+    m_process->setArguments({ QStringLiteral("-m"), moduleName });
     m_process->setProcessEnvironment(childEnvironment);
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     // QProcess gives the child /dev/null for both, which the child then replaces with our pipes.
@@ -179,8 +177,8 @@ QString JSONRPCClient::newRequestId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-QCoro::Task<RPCResponse> JSONRPCClient::send(const QString &method, std::optional<JSONValue> params,
-                                             double timeoutSeconds)
+QCoro::Task<RPCResponse> JSONRPCClient::send(
+    const QString &method, std::optional<JSONValue> params, double timeoutSeconds)
 {
     if (!m_isRunning)
         throw RPCClientError::processNotRunning();
@@ -192,13 +190,13 @@ QCoro::Task<RPCResponse> JSONRPCClient::send(const QString &method, std::optiona
     line.append('\n');
     // A named awaiter, not a temporary: GCC 12 mishandles temporaries inside co_await.
     // The client may be gone once this resumes; only the awaiter's own state is used after it.
-    RequestAwaiter awaiter{this, request.id, line, timeoutSeconds, std::make_shared<RequestState>()};
+    RequestAwaiter awaiter{ this, request.id, line, timeoutSeconds, std::make_shared<RequestState>() };
     RPCResponse response = co_await awaiter;
     co_return response;
 }
 
-void JSONRPCClient::enqueue(const QString &id, const QByteArray &line, double timeoutSeconds,
-                            std::shared_ptr<RequestState> state)
+void JSONRPCClient::enqueue(
+    const QString &id, const QByteArray &line, double timeoutSeconds, std::shared_ptr<RequestState> state)
 {
     m_pending.add(id, [this, state](PendingRequests::Outcome outcome) {
         state->outcome = std::move(outcome);
@@ -211,7 +209,7 @@ void JSONRPCClient::enqueue(const QString &id, const QByteArray &line, double ti
     // Recorded before writing: the write may report its progress, or the pipe's failure, at once.
     m_bytesQueued += line.size();
     const double ms = std::ceil(std::clamp(timeoutSeconds, 0.0, 2.0e6) * 1000.0);
-    m_writes.push_back({id, m_bytesQueued, int(ms)});
+    m_writes.push_back({ id, m_bytesQueued, int(ms) });
     m_stdin.write(line);
 }
 
@@ -301,8 +299,7 @@ void JSONRPCClient::onOutputEnded()
         return;
     // What the child wrote before it went: at most a pipeful, unless something it left
     // behind keeps writing.
-    for (int reads = 0; reads < 16 && readStandardOutput(); ++reads) {
-    }
+    for (int reads = 0; reads < 16 && readStandardOutput(); ++reads) { }
     m_outputEnded = true;
     m_inbox.emplace_back(std::nullopt);
     processInbox();
@@ -363,8 +360,7 @@ void JSONRPCClient::dispatch(IncomingMessage message)
         if (m_progressHandler && message.progress) {
             // Queued with the resumptions, so that progress reaches the handler before the
             // reply that follows it reaches its caller.
-            deliver([client = QPointer(this), handler = m_progressHandler,
-                     progress = *message.progress] {
+            deliver([client = QPointer(this), handler = m_progressHandler, progress = *message.progress] {
                 if (client)
                     handler(progress);
             });

@@ -27,13 +27,12 @@
 // Everything runs on the thread that owns the client (the main thread): writes go to the
 // child's standard input without blocking, and only replies too large to decode in a frame are
 // decoded on a worker thread, in order with the lines around them.
-class JSONRPCClient : public RPCTransport
-{
+class JSONRPCClient : public RPCTransport {
     Q_OBJECT
 
 public:
     JSONRPCClient(const QString &pythonPath, const QString &moduleName,
-                  const QMap<QString, QString> &environment, QObject *parent = nullptr);
+        const QMap<QString, QString> &environment, QObject *parent = nullptr);
     ~JSONRPCClient() override;
 
     // Launches the child; a second call while running does nothing. Throws std::runtime_error
@@ -45,8 +44,8 @@ public:
 
     // Sends one request and resumes with its response. Throws RPCClientError (serverError,
     // pipeWriteFailure, processNotRunning, timeout) or the encoder's JSONError.
-    QCoro::Task<RPCResponse> send(const QString &method, std::optional<JSONValue> params,
-                                  double timeoutSeconds) override;
+    QCoro::Task<RPCResponse> send(
+        const QString &method, std::optional<JSONValue> params, double timeoutSeconds) override;
 
     void setProgressHandler(ProgressHandler handler) override { m_progressHandler = std::move(handler); }
 
@@ -56,21 +55,19 @@ public:
     static QString newRequestId();
 
 private:
-    struct RequestState
-    {
+    struct RequestState {
         std::coroutine_handle<> waiter;
         std::optional<PendingRequests::Outcome> outcome;
     };
     struct RequestAwaiter;
-    struct QueuedWrite
-    {
+    struct QueuedWrite {
         QString id;
         qint64 endOffset;
         int timeoutMs;
     };
 
     void enqueue(const QString &id, const QByteArray &line, double timeoutSeconds,
-                 std::shared_ptr<RequestState> state);
+        std::shared_ptr<RequestState> state);
     void onBytesWritten(qint64 count);
     void onStandardOutput();
     bool readStandardOutput();

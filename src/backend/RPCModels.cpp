@@ -16,7 +16,7 @@ std::optional<JSONValue> optionalValue(const JSONObject &object, const QString &
 
 JSONValue RPCRequest::toJSON() const
 {
-    JSONObject object{{"jsonrpc", jsonrpc}, {"id", id}, {"method", method}};
+    JSONObject object{ { "jsonrpc", jsonrpc }, { "id", id }, { "method", method } };
     if (params)
         object.insert("params", *params);
     return object;
@@ -25,13 +25,13 @@ JSONValue RPCRequest::toJSON() const
 RPCRequest RPCRequest::fromJSON(const JSONValue &value)
 {
     const JSONObject &object = JSONReading::object(value, "request");
-    return {requiredString(object, "jsonrpc"), requiredString(object, "id"),
-            requiredString(object, "method"), optionalValue(object, "params")};
+    return { requiredString(object, "jsonrpc"), requiredString(object, "id"),
+        requiredString(object, "method"), optionalValue(object, "params") };
 }
 
 JSONValue RPCErrorPayload::toJSON() const
 {
-    JSONObject object{{"code", double(code)}, {"message", message}};
+    JSONObject object{ { "code", double(code) }, { "message", message } };
     if (data)
         object.insert("data", *data);
     return object;
@@ -40,13 +40,13 @@ JSONValue RPCErrorPayload::toJSON() const
 RPCErrorPayload RPCErrorPayload::fromJSON(const JSONValue &value)
 {
     const JSONObject &object = JSONReading::object(value, "error");
-    return {requiredInteger(object, "code"), requiredString(object, "message"),
-            optionalValue(object, "data")};
+    return { requiredInteger(object, "code"), requiredString(object, "message"),
+        optionalValue(object, "data") };
 }
 
 JSONValue RPCResponse::toJSON() const
 {
-    JSONObject object{{"jsonrpc", jsonrpc}};
+    JSONObject object{ { "jsonrpc", jsonrpc } };
     if (id)
         object.insert("id", *id);
     if (result)
@@ -70,7 +70,7 @@ RPCResponse RPCResponse::fromJSON(const JSONValue &value)
 
 JSONValue ArtworkProgress::toJSON() const
 {
-    JSONObject object{{"stage", stage}, {"percent", percent}, {"message", message}};
+    JSONObject object{ { "stage", stage }, { "percent", percent }, { "message", message } };
     if (id)
         object.insert("id", *id);
     return object;
@@ -79,13 +79,13 @@ JSONValue ArtworkProgress::toJSON() const
 ArtworkProgress ArtworkProgress::fromJSON(const JSONValue &value)
 {
     const JSONObject &object = JSONReading::object(value, "progress");
-    return {optionalString(object, "id"), requiredString(object, "stage"),
-            requiredDouble(object, "percent"), requiredString(object, "message")};
+    return { optionalString(object, "id"), requiredString(object, "stage"), requiredDouble(object, "percent"),
+        requiredString(object, "message") };
 }
 
 JSONValue ProgressNotification::toJSON() const
 {
-    JSONObject object{{"jsonrpc", jsonrpc}, {"method", method}};
+    JSONObject object{ { "jsonrpc", jsonrpc }, { "method", method } };
     if (params)
         object.insert("params", params->toJSON());
     return object;
@@ -134,10 +134,14 @@ QString RPCClientError::description() const
         }
         return text;
     }
-    case Kind::PipeWriteFailure: return QStringLiteral("Failed to write to backend pipe: ") + m_writeError;
-    case Kind::ProcessNotRunning: return QStringLiteral("Python backend is not running.");
-    case Kind::Timeout: return QStringLiteral("Backend request timed out.");
-    case Kind::InvalidResponse: return QStringLiteral("Invalid response from backend.");
+    case Kind::PipeWriteFailure:
+        return QStringLiteral("Failed to write to backend pipe: ") + m_writeError;
+    case Kind::ProcessNotRunning:
+        return QStringLiteral("Python backend is not running.");
+    case Kind::Timeout:
+        return QStringLiteral("Backend request timed out.");
+    case Kind::InvalidResponse:
+        return QStringLiteral("Invalid response from backend.");
     }
     return {};
 }

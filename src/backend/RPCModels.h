@@ -10,8 +10,7 @@
 // The JSON-RPC 2.0 messages exchanged with the backend. Decoding throws JSONError when a
 // required key is missing or has the wrong JSON type; optional keys read absent or null as absent.
 
-struct RPCRequest
-{
+struct RPCRequest {
     QString jsonrpc = QStringLiteral("2.0");
     QString id;
     QString method;
@@ -21,8 +20,7 @@ struct RPCRequest
     static RPCRequest fromJSON(const JSONValue &value);
 };
 
-struct RPCErrorPayload
-{
+struct RPCErrorPayload {
     qint64 code = 0;
     QString message;
     std::optional<JSONValue> data;
@@ -32,8 +30,7 @@ struct RPCErrorPayload
     friend bool operator==(const RPCErrorPayload &, const RPCErrorPayload &) = default;
 };
 
-struct RPCResponse
-{
+struct RPCResponse {
     QString jsonrpc;
     std::optional<QString> id;
     std::optional<JSONValue> result;
@@ -43,8 +40,7 @@ struct RPCResponse
     static RPCResponse fromJSON(const JSONValue &value);
 };
 
-struct ArtworkProgress
-{
+struct ArtworkProgress {
     std::optional<QString> id;
     QString stage;
     double percent = 0;
@@ -55,8 +51,7 @@ struct ArtworkProgress
     friend bool operator==(const ArtworkProgress &, const ArtworkProgress &) = default;
 };
 
-struct ProgressNotification
-{
+struct ProgressNotification {
     QString jsonrpc;
     QString method;
     std::optional<ArtworkProgress> params;
@@ -66,8 +61,7 @@ struct ProgressNotification
 };
 
 // The errors of the backend link; description() is the text screens show.
-class RPCClientError : public std::exception
-{
+class RPCClientError : public std::exception {
 public:
     enum class Kind { ServerError, PipeWriteFailure, ProcessNotRunning, Timeout, InvalidResponse };
 
@@ -83,8 +77,7 @@ public:
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:
-    explicit RPCClientError(Kind kind, std::optional<RPCErrorPayload> payload = {},
-                            QString writeError = {});
+    explicit RPCClientError(Kind kind, std::optional<RPCErrorPayload> payload = {}, QString writeError = {});
 
     Kind m_kind;
     std::optional<RPCErrorPayload> m_payload;

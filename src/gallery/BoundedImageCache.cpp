@@ -21,7 +21,7 @@ void BoundedImageCache::insert(const QString &key, const QImage &image, qint64 c
     if (cost > m_totalCostLimit)
         return;
     m_recency.push_front(key);
-    m_entries.insert(key, Entry{image, cost, m_recency.begin()});
+    m_entries.insert(key, Entry{ image, cost, m_recency.begin() });
     m_totalCost += cost;
     evict();
 }

@@ -8,11 +8,12 @@
 
 // Images by key, bounded by an entry count and a total cost; the least recently used entries
 // go first when either is exceeded. An entry costing more than the whole limit is not kept.
-class BoundedImageCache
-{
+class BoundedImageCache {
 public:
     BoundedImageCache(qsizetype countLimit, qint64 totalCostLimit)
-        : m_countLimit(countLimit), m_totalCostLimit(totalCostLimit) {}
+        : m_countLimit(countLimit), m_totalCostLimit(totalCostLimit)
+    {
+    }
 
     // Marks the entry as recently used.
     const QImage *object(const QString &key);
@@ -28,8 +29,7 @@ public:
     qint64 totalCostLimit() const { return m_totalCostLimit; }
 
 private:
-    struct Entry
-    {
+    struct Entry {
         QImage image;
         qint64 cost;
         std::list<QString>::iterator recency;

@@ -5,10 +5,10 @@
 #include <QObject>
 
 // The format and JPEG quality picked in one save panel. Every panel starts afresh at PNG, 95 %.
-class ExportAccessoryModel : public QObject
-{
+class ExportAccessoryModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(ExportFormat selectedFormat READ selectedFormat WRITE setSelectedFormat NOTIFY selectedFormatChanged)
+    Q_PROPERTY(
+        ExportFormat selectedFormat READ selectedFormat WRITE setSelectedFormat NOTIFY selectedFormatChanged)
     Q_PROPERTY(int quality READ quality WRITE setQuality NOTIFY qualityChanged)
 
 public:

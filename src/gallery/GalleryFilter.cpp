@@ -12,9 +12,12 @@ QString rawValue(ViewMode mode)
 QString rawValue(SortOrder order)
 {
     switch (order) {
-    case SortOrder::Newest: return QStringLiteral("Newest");
-    case SortOrder::Oldest: return QStringLiteral("Oldest");
-    case SortOrder::Rating: return QStringLiteral("Rating");
+    case SortOrder::Newest:
+        return QStringLiteral("Newest");
+    case SortOrder::Oldest:
+        return QStringLiteral("Oldest");
+    case SortOrder::Rating:
+        return QStringLiteral("Rating");
     }
     return {};
 }
@@ -22,10 +25,14 @@ QString rawValue(SortOrder order)
 QString rawValue(SizeCategory category)
 {
     switch (category) {
-    case SizeCategory::Any: return QStringLiteral("Any");
-    case SizeCategory::Small: return QStringLiteral("Small (<512)");
-    case SizeCategory::Medium: return QStringLiteral("Medium (512-1024)");
-    case SizeCategory::Large: return QStringLiteral("Large (>1024)");
+    case SizeCategory::Any:
+        return QStringLiteral("Any");
+    case SizeCategory::Small:
+        return QStringLiteral("Small (<512)");
+    case SizeCategory::Medium:
+        return QStringLiteral("Medium (512-1024)");
+    case SizeCategory::Large:
+        return QStringLiteral("Large (>1024)");
     }
     return {};
 }
@@ -39,7 +46,7 @@ QString capitalised(const QString &text)
     return text.left(1).toUpper() + text.mid(1).toLower();
 }
 
-template<typename Enum> std::optional<Enum> fromSaved(const QString &saved, const QList<Enum> &cases)
+template <typename Enum> std::optional<Enum> fromSaved(const QString &saved, const QList<Enum> &cases)
 {
     const QString wanted = capitalised(saved);
     for (Enum value : cases) {
@@ -53,10 +60,14 @@ bool fitsSize(SizeCategory category, qint64 width, qint64 height)
 {
     const qint64 longer = std::max(width, height);
     switch (category) {
-    case SizeCategory::Any: return true;
-    case SizeCategory::Small: return longer <= 511;
-    case SizeCategory::Medium: return longer >= 512 && longer <= 1024;
-    case SizeCategory::Large: return longer >= 1025;
+    case SizeCategory::Any:
+        return true;
+    case SizeCategory::Small:
+        return longer <= 511;
+    case SizeCategory::Medium:
+        return longer >= 512 && longer <= 1024;
+    case SizeCategory::Large:
+        return longer >= 1025;
     }
     return true;
 }
@@ -74,14 +85,20 @@ bool matchesSearch(const FoldedItem &folded, const QString &needle)
 
 } // namespace
 
-std::optional<ViewMode> viewModeFromSaved(const QString &saved) { return fromSaved(saved, allViewModes); }
+std::optional<ViewMode> viewModeFromSaved(const QString &saved)
+{
+    return fromSaved(saved, allViewModes);
+}
 
-std::optional<SortOrder> sortOrderFromSaved(const QString &saved) { return fromSaved(saved, allSortOrders); }
+std::optional<SortOrder> sortOrderFromSaved(const QString &saved)
+{
+    return fromSaved(saved, allSortOrders);
+}
 
 int GalleryFilterState::activeFilterCount() const
 {
     return int(!filterModel.isEmpty()) + int(filterDateFrom || filterDateTo) + int(filterMinRating > 0)
-           + int(filterSizeCategory != SizeCategory::Any);
+        + int(filterSizeCategory != SizeCategory::Any);
 }
 
 void GalleryFilterState::clearPopoverFilters()
@@ -101,19 +118,20 @@ QString foldForSearch(const QString &text)
 
 FoldedItem foldItem(const ArtworkItem &item)
 {
-    FoldedItem folded{foldForSearch(item.prompt), {}, foldForSearch(item.model), item.createdAt.toMSecsSinceEpoch()};
+    FoldedItem folded{ foldForSearch(item.prompt), {}, foldForSearch(item.model),
+        item.createdAt.toMSecsSinceEpoch() };
     folded.tags.reserve(item.tags.size());
     for (const QString &tag : item.tags)
         folded.tags.append(foldForSearch(tag));
     return folded;
 }
 
-QList<qsizetype> filteredRows(const QList<ArtworkItem> &items, const QList<FoldedItem> &folded,
-                              const GalleryFilterState &state)
+QList<qsizetype> filteredRows(
+    const QList<ArtworkItem> &items, const QList<FoldedItem> &folded, const GalleryFilterState &state)
 {
     Q_ASSERT(items.size() == folded.size());
-    const QString collectionTag = state.selectedCollection ? ArtworkItem::collectionTag(*state.selectedCollection)
-                                                           : QString();
+    const QString collectionTag
+        = state.selectedCollection ? ArtworkItem::collectionTag(*state.selectedCollection) : QString();
     const QString search = foldForSearch(state.searchText);
     const QString model = foldForSearch(state.filterModel);
     const qint64 from = state.filterDateFrom ? state.filterDateFrom->toMSecsSinceEpoch() : 0;
@@ -146,10 +164,12 @@ QList<qsizetype> filteredRows(const QList<ArtworkItem> &items, const QList<Folde
     auto created = [&](qsizetype row) { return folded[row].createdMs; };
     switch (state.sortOrder) {
     case SortOrder::Newest:
-        std::stable_sort(rows.begin(), rows.end(), [&](qsizetype a, qsizetype b) { return created(a) > created(b); });
+        std::stable_sort(
+            rows.begin(), rows.end(), [&](qsizetype a, qsizetype b) { return created(a) > created(b); });
         break;
     case SortOrder::Oldest:
-        std::stable_sort(rows.begin(), rows.end(), [&](qsizetype a, qsizetype b) { return created(a) < created(b); });
+        std::stable_sort(
+            rows.begin(), rows.end(), [&](qsizetype a, qsizetype b) { return created(a) < created(b); });
         break;
     case SortOrder::Rating:
         std::stable_sort(rows.begin(), rows.end(), [&](qsizetype a, qsizetype b) {

@@ -19,18 +19,17 @@ enum class SizeCategory { Any, Small, Medium, Large };
 QString rawValue(ViewMode mode);
 QString rawValue(SortOrder order);
 QString rawValue(SizeCategory category);
-inline const QList<ViewMode> allViewModes{ViewMode::Grid, ViewMode::List};
-inline const QList<SortOrder> allSortOrders{SortOrder::Newest, SortOrder::Oldest, SortOrder::Rating};
-inline const QList<SizeCategory> allSizeCategories{SizeCategory::Any, SizeCategory::Small, SizeCategory::Medium,
-                                                   SizeCategory::Large};
+inline const QList<ViewMode> allViewModes{ ViewMode::Grid, ViewMode::List };
+inline const QList<SortOrder> allSortOrders{ SortOrder::Newest, SortOrder::Oldest, SortOrder::Rating };
+inline const QList<SizeCategory> allSizeCategories{ SizeCategory::Any, SizeCategory::Small,
+    SizeCategory::Medium, SizeCategory::Large };
 
 // Restoring saved per-window text: capitalised ("list" -> "List") and matched against the raw
 // values; anything else gives nullopt.
 std::optional<ViewMode> viewModeFromSaved(const QString &saved);
 std::optional<SortOrder> sortOrderFromSaved(const QString &saved);
 
-struct GalleryFilterState
-{
+struct GalleryFilterState {
     QString searchText;
     bool showFavoritesOnly = false;
     std::optional<QString> selectedCollection;
@@ -50,8 +49,7 @@ struct GalleryFilterState
 
 // An item's searchable text folded once, when the item loads, so that a search pass only
 // compares already folded strings.
-struct FoldedItem
-{
+struct FoldedItem {
     QString prompt;
     QStringList tags;
     QString model;
@@ -63,7 +61,7 @@ QString foldForSearch(const QString &text);
 FoldedItem foldItem(const ArtworkItem &item);
 
 // Rows of `items` that pass the filters, in display order. `folded` parallels `items`.
-QList<qsizetype> filteredRows(const QList<ArtworkItem> &items, const QList<FoldedItem> &folded,
-                              const GalleryFilterState &state);
+QList<qsizetype> filteredRows(
+    const QList<ArtworkItem> &items, const QList<FoldedItem> &folded, const GalleryFilterState &state);
 // The same, folding on the spot.
 QList<ArtworkItem> filteredItems(const QList<ArtworkItem> &items, const GalleryFilterState &state);

@@ -31,8 +31,10 @@ QVariant GalleryItemModel::data(const QModelIndex &index, int role) const
         return {};
     const ArtworkItem &item = itemAt(index.row());
     switch (role) {
-    case Qt::DisplayRole: return item.prompt;
-    case Qt::AccessibleTextRole: return QStringLiteral("Artwork: ") + item.prompt;
+    case Qt::DisplayRole:
+        return item.prompt;
+    case Qt::AccessibleTextRole:
+        return QStringLiteral("Artwork: ") + item.prompt;
     case Qt::AccessibleDescriptionRole: {
         QStringList badges;
         if (item.favorite)
@@ -41,10 +43,14 @@ QVariant GalleryItemModel::data(const QModelIndex &index, int role) const
             badges.append(QStringLiteral("Rated %1 out of 5 stars").arg(item.rating));
         return badges.join(QStringLiteral(", "));
     }
-    case ItemRole: return QVariant::fromValue(item);
-    case IdRole: return item.id;
-    case ImagePathRole: return item.imagePath;
-    default: return {};
+    case ItemRole:
+        return QVariant::fromValue(item);
+    case IdRole:
+        return item.id;
+    case ImagePathRole:
+        return item.imagePath;
+    default:
+        return {};
     }
 }
 

@@ -9,8 +9,7 @@
 // The shown gallery list: the store's items passed through the screen's filter state, one row
 // per item of filteredItems in order. Searchable text is folded as items load, so a filter
 // pass only compares folded strings.
-class GalleryItemModel : public QAbstractListModel
-{
+class GalleryItemModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
@@ -44,5 +43,5 @@ private:
     QPointer<GalleryStore> m_store;
     GalleryFilterState m_state;
     QList<FoldedItem> m_folded; // parallels the store's items
-    QList<qsizetype> m_rows;    // store rows, in display order
+    QList<qsizetype> m_rows; // store rows, in display order
 };

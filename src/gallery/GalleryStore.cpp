@@ -14,8 +14,7 @@ void logFailure(QLatin1StringView operation, const QString &description)
 
 } // namespace
 
-GalleryStore::GalleryStore(BackendViewModel *backend, QObject *parent)
-    : QObject(parent), m_backend(backend)
+GalleryStore::GalleryStore(BackendViewModel *backend, QObject *parent) : QObject(parent), m_backend(backend)
 {
 }
 
@@ -30,9 +29,8 @@ qsizetype GalleryStore::indexOf(const QString &id) const
 
 void GalleryStore::sortNewestFirst(QList<ArtworkItem> &items)
 {
-    std::stable_sort(items.begin(), items.end(), [](const ArtworkItem &a, const ArtworkItem &b) {
-        return a.createdAt > b.createdAt;
-    });
+    std::stable_sort(items.begin(), items.end(),
+        [](const ArtworkItem &a, const ArtworkItem &b) { return a.createdAt > b.createdAt; });
 }
 
 QList<ArtworkItem> GalleryStore::itemsFromGalleryData(const QList<GalleryItemData> &records)
@@ -75,7 +73,7 @@ void GalleryStore::replaceItems(QList<ArtworkItem> items, qint64 totalCount, boo
     emit galleryDidRefresh(m_items);
 }
 
-template<typename Edit> bool GalleryStore::editItem(const QString &id, Edit edit)
+template <typename Edit> bool GalleryStore::editItem(const QString &id, Edit edit)
 {
     const qsizetype row = indexOf(id);
     if (row < 0)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backend/BackendRecords.h"
 #include "backend/ArtworkItem.h"
+#include "backend/BackendRecords.h"
 
 #include <QList>
 #include <QObject>
@@ -14,8 +14,7 @@
 // Pages the gallery in from the backend, newest first, and applies small edits to the loaded
 // items. Operations never throw: outcomes show in the properties, failures in the log. The
 // backend is held weakly; without one every operation is a no-op.
-class GalleryStore : public QObject
-{
+class GalleryStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<ArtworkItem> items READ items NOTIFY itemsChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -71,7 +70,7 @@ private:
     void setLoading(bool loading);
     void replaceItems(QList<ArtworkItem> items, qint64 totalCount, bool hasMore);
     void setCounters(qint64 totalCount, bool hasMore);
-    template<typename Edit> bool editItem(const QString &id, Edit edit);
+    template <typename Edit> bool editItem(const QString &id, Edit edit);
 
     QPointer<BackendViewModel> m_backend;
     QList<ArtworkItem> m_items;

@@ -82,12 +82,15 @@ Picture ImageCache::picture(const PictureSize &size, bool request)
     return picture;
 }
 
-void ImageCache::requestImage(const QString &path) { enqueue({path, path, 0}); }
+void ImageCache::requestImage(const QString &path)
+{
+    enqueue({ path, path, 0 });
+}
 
 void ImageCache::requestThumbnail(const QString &path, double maxSize)
 {
     m_thumbnailSizes.insert(maxSize);
-    enqueue({thumbnailCacheKey(path, maxSize), path, maxSize});
+    enqueue({ thumbnailCacheKey(path, maxSize), path, maxSize });
 }
 
 void ImageCache::remove(const QString &path)
@@ -105,8 +108,8 @@ void ImageCache::enqueue(Request request)
 {
     if (m_cache.contains(request.key) || m_running.contains(request.key) || m_failed.contains(request.key))
         return;
-    auto queued = std::find_if(m_queue.begin(), m_queue.end(),
-                               [&](const Request &other) { return other.key == request.key; });
+    auto queued = std::find_if(
+        m_queue.begin(), m_queue.end(), [&](const Request &other) { return other.key == request.key; });
     if (queued != m_queue.end())
         m_queue.erase(queued); // asked again: it moves to the front
     m_queue.push_front(std::move(request));
@@ -120,8 +123,8 @@ void ImageCache::retainRequests(const QList<PictureSize> &wanted)
     for (const PictureSize &size : wanted)
         keys.insert(keyOf(size));
     m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
-                                 [&](const Request &request) { return !keys.contains(request.key); }),
-                  m_queue.end());
+                      [&](const Request &request) { return !keys.contains(request.key); }),
+        m_queue.end());
 }
 
 void ImageCache::startQueued()
@@ -131,13 +134,15 @@ void ImageCache::startQueued()
         m_queue.pop_front();
         m_running.insert(request.key);
         m_pool.start([self = QPointer(this), request] {
-            std::optional<DecodedImage> decoded
-                = request.maxSize > 0 ? decodeThumbnail(request.path, request.maxSize) : decodeImage(request.path);
+            std::optional<DecodedImage> decoded = request.maxSize > 0
+                ? decodeThumbnail(request.path, request.maxSize)
+                : decodeImage(request.path);
             QImage image = decoded ? decoded->image : QImage();
             const qint64 cost = decoded ? decoded->cost : 0;
             const bool ok = decoded.has_value();
             QMetaObject::invokeMethod(
-                qApp, [self, request, image, cost, ok] {
+                qApp,
+                [self, request, image, cost, ok] {
                     if (self)
                         self->finish(request, image, cost, ok);
                 },

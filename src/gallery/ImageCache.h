@@ -11,15 +11,13 @@
 #include <deque>
 
 // A picture of a file at a size: at most maxSize on either side, or the whole image when 0.
-struct PictureSize
-{
+struct PictureSize {
     QString path;
     double maxSize = 0;
 };
 
 // What the cache holds for a picture: the image, or whether it is still loading or failed.
-struct Picture
-{
+struct Picture {
     enum class State { Ready, Loading, Failed };
     State state = State::Loading;
     QImage image;
@@ -29,8 +27,7 @@ struct Picture
 // image()/thumbnail() decode on the caller's thread when the entry is missing; screens ask
 // picture() or request*(), which decode on a pool of worker threads (most recent request
 // first) and announce the picture when it lands. Used from the main thread only.
-class ImageCache : public QObject
-{
+class ImageCache : public QObject {
     Q_OBJECT
 
 public:
@@ -80,8 +77,7 @@ signals:
 private:
     static QString keyOf(const PictureSize &size);
 
-    struct Request
-    {
+    struct Request {
         QString key;
         QString path;
         double maxSize; // 0 for a full image
@@ -90,7 +86,7 @@ private:
     void startQueued();
     void finish(const Request &request, const QImage &image, qint64 cost, bool ok);
 
-    BoundedImageCache m_cache{countLimit, totalCostLimit};
+    BoundedImageCache m_cache{ countLimit, totalCostLimit };
     QThreadPool m_pool;
     std::deque<Request> m_queue; // the most recent request at the front
     QSet<QString> m_running;

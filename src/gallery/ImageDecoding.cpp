@@ -1,8 +1,8 @@
 #include "gallery/ImageDecoding.h"
 
+#include <QIODevice>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QIODevice>
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,7 @@
 namespace {
 
 // Counts what is written to it, so that the TIFF length is known without keeping the bytes.
-class CountingDevice : public QIODevice
-{
+class CountingDevice : public QIODevice {
 public:
     CountingDevice() { open(QIODevice::WriteOnly); }
     qint64 count() const { return m_count; }
@@ -73,7 +72,7 @@ std::optional<DecodedImage> decodeImage(const QString &path)
     if (image.isNull())
         return std::nullopt;
     const qint64 cost = tiffByteLength(image);
-    return DecodedImage{forPainting(std::move(image)), cost};
+    return DecodedImage{ forPainting(std::move(image)), cost };
 }
 
 std::optional<DecodedImage> decodeThumbnail(const QString &path, double maxSize)
@@ -91,7 +90,7 @@ std::optional<DecodedImage> decodeThumbnail(const QString &path, double maxSize)
         if (image.isNull())
             return std::nullopt;
         const qint64 cost = tiffByteLength(image);
-        return DecodedImage{forPainting(std::move(image)), cost};
+        return DecodedImage{ forPainting(std::move(image)), cost };
     }
     const double scaledW = w * scale, scaledH = h * scale;
     const QSize target(std::max(1, int(std::lround(scaledW))), std::max(1, int(std::lround(scaledH))));
@@ -101,5 +100,5 @@ std::optional<DecodedImage> decodeThumbnail(const QString &path, double maxSize)
         return std::nullopt;
     if (image.size() != target)
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return DecodedImage{forPainting(std::move(image)), qint64(scaledW * scaledH * 4)};
+    return DecodedImage{ forPainting(std::move(image)), qint64(scaledW * scaledH * 4) };
 }

@@ -7,8 +7,7 @@
 
 // Decoding images for the cache. Pure functions, safe on any thread.
 
-struct DecodedImage
-{
+struct DecodedImage {
     QImage image;
     qint64 cost = 0; // what the entry weighs in the cache
 };

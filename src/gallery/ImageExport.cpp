@@ -24,7 +24,7 @@ std::optional<QByteArray> encode(const QImage &image, ExportFormat format, int q
 
 ExportFailure writeFailure(const QString &description)
 {
-    return {ExportFailure::Stage::writing, QStringLiteral("Export failed: %1").arg(description)};
+    return { ExportFailure::Stage::writing, QStringLiteral("Export failed: %1").arg(description) };
 }
 
 } // namespace
@@ -34,15 +34,15 @@ QString exportFormatName(ExportFormat format)
     return format == ExportFormat::png ? QStringLiteral("PNG") : QStringLiteral("JPEG");
 }
 
-std::optional<ExportFailure> writeExportedImage(const QImage &image, const QString &path, ExportFormat format,
-                                                int quality)
+std::optional<ExportFailure> writeExportedImage(
+    const QImage &image, const QString &path, ExportFormat format, int quality)
 {
     if (image.isNull())
-        return ExportFailure{ExportFailure::Stage::encoding, QStringLiteral("Failed to encode image")};
+        return ExportFailure{ ExportFailure::Stage::encoding, QStringLiteral("Failed to encode image") };
     const std::optional<QByteArray> data = encode(image, format, quality);
     if (!data)
-        return ExportFailure{ExportFailure::Stage::encoding,
-                             QStringLiteral("Failed to encode image as %1").arg(exportFormatName(format))};
+        return ExportFailure{ ExportFailure::Stage::encoding,
+            QStringLiteral("Failed to encode image as %1").arg(exportFormatName(format)) };
 
     // Through a temporary file renamed over the target: writing in place would destroy an
     // existing file the user chose to replace if the disk filled up half way. Only where no
@@ -62,8 +62,8 @@ std::optional<ExportFailure> writeExportedImage(const QImage &image, const QStri
     return std::nullopt;
 }
 
-QFuture<std::optional<ExportFailure>> writeExportedImageInBackground(const QImage &image, const QString &path,
-                                                                     ExportFormat format, int quality)
+QFuture<std::optional<ExportFailure>> writeExportedImageInBackground(
+    const QImage &image, const QString &path, ExportFormat format, int quality)
 {
     return QtConcurrent::run(
         [image, path, format, quality] { return writeExportedImage(image, path, format, quality); });

@@ -13,7 +13,7 @@ enum class ExportFormat { png, jpeg };
 
 // "PNG" / "JPEG": the menu title and the word in "Exported as …".
 QString exportFormatName(ExportFormat format);
-inline constexpr ExportFormat allExportFormats[] = {ExportFormat::png, ExportFormat::jpeg};
+inline constexpr ExportFormat allExportFormats[] = { ExportFormat::png, ExportFormat::jpeg };
 
 struct ExportFailure {
     enum class Stage { encoding, writing };
@@ -24,9 +24,9 @@ struct ExportFailure {
 // Encodes first, then writes the bytes exactly at path (no extension correction), so a file
 // is only touched once there is something to put in it. quality (1…100) applies to JPEG only.
 // The file is replaced whole where its folder allows: a failed write leaves what was there.
-std::optional<ExportFailure> writeExportedImage(const QImage &image, const QString &path,
-                                                ExportFormat format, int quality);
+std::optional<ExportFailure> writeExportedImage(
+    const QImage &image, const QString &path, ExportFormat format, int quality);
 
 // The same on a worker thread.
-QFuture<std::optional<ExportFailure>> writeExportedImageInBackground(const QImage &image, const QString &path,
-                                                                     ExportFormat format, int quality);
+QFuture<std::optional<ExportFailure>> writeExportedImageInBackground(
+    const QImage &image, const QString &path, ExportFormat format, int quality);

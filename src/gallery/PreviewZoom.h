@@ -6,8 +6,7 @@
 // The image preview's zoom and pan: the buttons step by a quarter within 25 %-500 %, a pinch
 // sets its own magnification (not multiplied with the zoom before it), a drag pans once it has
 // gone 10 points, and a double click toggles between 100 % and 200 %.
-class PreviewZoom
-{
+class PreviewZoom {
 public:
     static constexpr double minimum = 0.25;
     static constexpr double maximum = 5.0;
@@ -35,7 +34,7 @@ public:
 
 private:
     double m_zoom = 1.0;
-    QSizeF m_offset{0, 0};
-    QSizeF m_dragOffset{0, 0};
+    QSizeF m_offset{ 0, 0 };
+    QSizeF m_dragOffset{ 0, 0 };
     bool m_dragging = false;
 };

@@ -18,8 +18,7 @@ namespace {
 }
 
 // A connection for the duration of one call, removed from Qt's registry afterwards.
-class Connection
-{
+class Connection {
 public:
     explicit Connection(const QString &path)
     {
@@ -31,11 +30,13 @@ public:
         if (!db.open())
             fail(db.lastError());
         exec(QStringLiteral("PRAGMA busy_timeout = 2000"));
-        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS items(rowid INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, "
-                            "domain TEXT, content_type TEXT, title TEXT, description TEXT, creator TEXT, "
-                            "thumbnail BLOB)"));
-        exec(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS items_fts USING fts5(title, description, creator, "
-                            "content='items', content_rowid='rowid')"));
+        exec(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS items(rowid INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, "
+            "domain TEXT, content_type TEXT, title TEXT, description TEXT, creator TEXT, "
+            "thumbnail BLOB)"));
+        exec(QStringLiteral(
+            "CREATE VIRTUAL TABLE IF NOT EXISTS items_fts USING fts5(title, description, creator, "
+            "content='items', content_rowid='rowid')"));
         exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS items_ai AFTER INSERT ON items BEGIN "
                             "INSERT INTO items_fts(rowid, title, description, creator) "
                             "VALUES (new.rowid, new.title, new.description, new.creator); END"));
@@ -72,7 +73,8 @@ QString matchExpression(const QStringList &terms)
     for (const QString &term : terms) {
         const QString trimmed = term.trimmed();
         if (!trimmed.isEmpty())
-            parts.append(u'"' + QString(trimmed).replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\"*"));
+            parts.append(
+                u'"' + QString(trimmed).replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\"*"));
     }
     return parts.join(u' ');
 }
@@ -98,7 +100,8 @@ void SearchIndexDatabase::upsert(const QList<SearchableItem> &items) const
         query.bindValue(3, item.title);
         query.bindValue(4, item.description);
         query.bindValue(5, item.creator);
-        query.bindValue(6, item.thumbnail.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(item.thumbnail));
+        query.bindValue(6,
+            item.thumbnail.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(item.thumbnail));
         if (!query.exec()) {
             const QSqlError error = query.lastError();
             db.rollback();
@@ -109,8 +112,8 @@ void SearchIndexDatabase::upsert(const QList<SearchableItem> &items) const
         fail(db.lastError());
 }
 
-QStringList SearchIndexDatabase::search(const QStringList &terms, int limit,
-                                        const std::optional<QStringList> &within) const
+QStringList SearchIndexDatabase::search(
+    const QStringList &terms, int limit, const std::optional<QStringList> &within) const
 {
     const QString expression = matchExpression(terms);
     if (expression.isEmpty())
@@ -143,9 +146,9 @@ QList<SearchableItem> SearchIndexDatabase::items(const QStringList &ids) const
         if (!query.exec())
             fail(query.lastError());
         if (query.next())
-            found.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                          query.value(3).toString(), query.value(4).toString(), query.value(5).toString(),
-                          query.value(6).toByteArray()});
+            found.append({ query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                query.value(3).toString(), query.value(4).toString(), query.value(5).toString(),
+                query.value(6).toByteArray() });
     }
     return found;
 }

@@ -10,7 +10,10 @@
 
 namespace {
 
-QStringList queryTerms(const QString &query) { return query.split(u' ', Qt::SkipEmptyParts); }
+QStringList queryTerms(const QString &query)
+{
+    return query.split(u' ', Qt::SkipEmptyParts);
+}
 
 QImage imageFromPNG(const QByteArray &png)
 {
@@ -38,22 +41,22 @@ bool SearchProviderService::registerOn(QDBusConnection connection)
     }
     if (!connection.registerObject(QString::fromLatin1(objectPath), this, QDBusConnection::ExportAdaptors)) {
         appLog(QStringLiteral("[SpotlightIndexer] Cannot export the search provider: ")
-               + connection.lastError().message());
+            + connection.lastError().message());
         return false;
     }
-    const auto reply = connection.interface()->registerService(QString::fromLatin1(serviceName),
-                                                               QDBusConnectionInterface::DontQueueService);
+    const auto reply = connection.interface()->registerService(
+        QString::fromLatin1(serviceName), QDBusConnectionInterface::DontQueueService);
     if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
         appLog(QStringLiteral("[SpotlightIndexer] Cannot claim ") + QString::fromLatin1(serviceName) + u' '
-               + reply.error().message());
+            + reply.error().message());
         connection.unregisterObject(QString::fromLatin1(objectPath));
         return false;
     }
     return true;
 }
 
-void SearchProviderService::replySearch(const QStringList &terms, const std::optional<QStringList> &within,
-                                        const QDBusMessage &message)
+void SearchProviderService::replySearch(
+    const QStringList &terms, const std::optional<QStringList> &within, const QDBusMessage &message)
 {
     message.setDelayedReply(true);
     m_indexer.search(terms, within).then(this, [connection = m_connection, message](const QStringList &ids) {
@@ -68,14 +71,15 @@ void SearchProviderService::replyMetas(const QStringList &ids, const QDBusMessag
         .then([](const QList<SearchableItem> &items) {
             ResultMetas metas;
             for (const SearchableItem &item : items) {
-                QVariantMap meta{{QStringLiteral("id"), item.id},
-                                 {QStringLiteral("name"), item.title},
-                                 {QStringLiteral("description"),
-                                  item.description.isEmpty() ? item.creator
-                                                             : item.creator + QStringLiteral(" · ") + item.description}};
+                QVariantMap meta{ { QStringLiteral("id"), item.id }, { QStringLiteral("name"), item.title },
+                    { QStringLiteral("description"),
+                        item.description.isEmpty()
+                            ? item.creator
+                            : item.creator + QStringLiteral(" · ") + item.description } };
                 const QImage thumbnail = imageFromPNG(item.thumbnail);
                 if (!thumbnail.isNull())
-                    meta.insert(QStringLiteral("icon-data"), QVariant::fromValue(DBusIconData::fromImage(thumbnail)));
+                    meta.insert(
+                        QStringLiteral("icon-data"), QVariant::fromValue(DBusIconData::fromImage(thumbnail)));
                 metas.append(meta);
             }
             return metas;
@@ -100,13 +104,13 @@ void SearchProviderService::replyMatches(const QString &query, const QDBusMessag
                 KRunnerMatches matches;
                 for (qsizetype rank = 0; rank < items.size(); ++rank) {
                     const SearchableItem &item = items[rank];
-                    KRunnerMatch match{item.id, item.title, QStringLiteral("com.zorbel.Pictavia"), 20,
-                                       1.0 - double(rank) / double(items.size() + 1), {}};
+                    KRunnerMatch match{ item.id, item.title, QStringLiteral("com.zorbel.Pictavia"), 20,
+                        1.0 - double(rank) / double(items.size() + 1), {} };
                     match.properties.insert(QStringLiteral("subtext"), item.creator);
                     const QImage thumbnail = imageFromPNG(item.thumbnail);
                     if (!thumbnail.isNull())
                         match.properties.insert(QStringLiteral("icon-data"),
-                                                QVariant::fromValue(DBusIconData::fromImage(thumbnail)));
+                            QVariant::fromValue(DBusIconData::fromImage(thumbnail)));
                     matches.append(match);
                 }
                 return matches;
@@ -122,20 +126,22 @@ GnomeSearchProviderAdaptor::GnomeSearchProviderAdaptor(SearchProviderService *se
 {
 }
 
-QStringList GnomeSearchProviderAdaptor::GetInitialResultSet(const QStringList &terms, const QDBusMessage &message)
+QStringList GnomeSearchProviderAdaptor::GetInitialResultSet(
+    const QStringList &terms, const QDBusMessage &message)
 {
     m_service->replySearch(terms, std::nullopt, message);
     return {};
 }
 
-QStringList GnomeSearchProviderAdaptor::GetSubsearchResultSet(const QStringList &previousResults,
-                                                              const QStringList &terms, const QDBusMessage &message)
+QStringList GnomeSearchProviderAdaptor::GetSubsearchResultSet(
+    const QStringList &previousResults, const QStringList &terms, const QDBusMessage &message)
 {
     m_service->replySearch(terms, previousResults, message);
     return {};
 }
 
-ResultMetas GnomeSearchProviderAdaptor::GetResultMetas(const QStringList &identifiers, const QDBusMessage &message)
+ResultMetas GnomeSearchProviderAdaptor::GetResultMetas(
+    const QStringList &identifiers, const QDBusMessage &message)
 {
     m_service->replyMetas(identifiers, message);
     return {};
@@ -151,9 +157,15 @@ void GnomeSearchProviderAdaptor::LaunchSearch(const QStringList &terms, uint)
     emit m_service->searchRequested(terms.join(u' '));
 }
 
-KRunnerAdaptor::KRunnerAdaptor(SearchProviderService *service) : QDBusAbstractAdaptor(service), m_service(service) { }
+KRunnerAdaptor::KRunnerAdaptor(SearchProviderService *service)
+    : QDBusAbstractAdaptor(service), m_service(service)
+{
+}
 
-KRunnerActions KRunnerAdaptor::Actions() { return {}; }
+KRunnerActions KRunnerAdaptor::Actions()
+{
+    return {};
+}
 
 KRunnerMatches KRunnerAdaptor::Match(const QString &query, const QDBusMessage &message)
 {
@@ -161,4 +173,7 @@ KRunnerMatches KRunnerAdaptor::Match(const QString &query, const QDBusMessage &m
     return {};
 }
 
-void KRunnerAdaptor::Run(const QString &matchId, const QString &) { emit m_service->openItemRequested(matchId); }
+void KRunnerAdaptor::Run(const QString &matchId, const QString &)
+{
+    emit m_service->openItemRequested(matchId);
+}

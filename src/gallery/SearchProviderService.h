@@ -14,8 +14,7 @@ class SpotlightIndexer;
 // Shell and org.kde.krunner1 for KRunner, on one object. Queries are answered from the index's
 // worker (delayed replies), so the main thread never waits on the database. Choosing a result
 // asks the application to open that item.
-class SearchProviderService : public QObject
-{
+class SearchProviderService : public QObject {
     Q_OBJECT
 
 public:
@@ -29,7 +28,8 @@ public:
     bool registerOn(QDBusConnection connection);
 
     // The interfaces' work, shared by both adaptors.
-    void replySearch(const QStringList &terms, const std::optional<QStringList> &within, const QDBusMessage &message);
+    void replySearch(
+        const QStringList &terms, const std::optional<QStringList> &within, const QDBusMessage &message);
     void replyMetas(const QStringList &ids, const QDBusMessage &message);
     void replyMatches(const QString &query, const QDBusMessage &message);
 
@@ -43,8 +43,7 @@ private:
     QDBusConnection m_connection;
 };
 
-class GnomeSearchProviderAdaptor : public QDBusAbstractAdaptor
-{
+class GnomeSearchProviderAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.gnome.Shell.SearchProvider2")
 
@@ -53,8 +52,8 @@ public:
 
 public slots:
     QStringList GetInitialResultSet(const QStringList &terms, const QDBusMessage &message);
-    QStringList GetSubsearchResultSet(const QStringList &previousResults, const QStringList &terms,
-                                      const QDBusMessage &message);
+    QStringList GetSubsearchResultSet(
+        const QStringList &previousResults, const QStringList &terms, const QDBusMessage &message);
     ResultMetas GetResultMetas(const QStringList &identifiers, const QDBusMessage &message);
     void ActivateResult(const QString &identifier, const QStringList &terms, uint timestamp);
     void LaunchSearch(const QStringList &terms, uint timestamp);
@@ -63,8 +62,7 @@ private:
     SearchProviderService *m_service;
 };
 
-class KRunnerAdaptor : public QDBusAbstractAdaptor
-{
+class KRunnerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.krunner1")
 

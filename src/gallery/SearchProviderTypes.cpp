@@ -18,8 +18,8 @@ DBusIconData DBusIconData::fromImage(const QImage &image)
 QDBusArgument &operator<<(QDBusArgument &argument, const DBusIconData &icon)
 {
     argument.beginStructure();
-    argument << icon.width << icon.height << icon.rowStride << icon.hasAlpha << icon.bitsPerSample << icon.channels
-             << icon.data;
+    argument << icon.width << icon.height << icon.rowStride << icon.hasAlpha << icon.bitsPerSample
+             << icon.channels << icon.data;
     argument.endStructure();
     return argument;
 }
@@ -27,8 +27,8 @@ QDBusArgument &operator<<(QDBusArgument &argument, const DBusIconData &icon)
 const QDBusArgument &operator>>(const QDBusArgument &argument, DBusIconData &icon)
 {
     argument.beginStructure();
-    argument >> icon.width >> icon.height >> icon.rowStride >> icon.hasAlpha >> icon.bitsPerSample >> icon.channels
-        >> icon.data;
+    argument >> icon.width >> icon.height >> icon.rowStride >> icon.hasAlpha >> icon.bitsPerSample
+        >> icon.channels >> icon.data;
     argument.endStructure();
     return argument;
 }

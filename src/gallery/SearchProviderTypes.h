@@ -11,8 +11,7 @@
 // D-Bus structures of the desktop search interfaces.
 
 // (iiibiiay): raw image data, as GNOME Shell and KRunner take an icon.
-struct DBusIconData
-{
+struct DBusIconData {
     qint32 width = 0;
     qint32 height = 0;
     qint32 rowStride = 0;
@@ -26,8 +25,7 @@ struct DBusIconData
 };
 
 // (sssida{sv}): one KRunner match.
-struct KRunnerMatch
-{
+struct KRunnerMatch {
     QString id;
     QString text;
     QString iconName;
@@ -37,8 +35,7 @@ struct KRunnerMatch
 };
 
 // (sss): one KRunner action.
-struct KRunnerAction
-{
+struct KRunnerAction {
     QString id;
     QString text;
     QString iconName;

@@ -31,7 +31,10 @@ SpotlightIndexer::SpotlightIndexer(QString databasePath, QObject *parent)
     m_worker.setMaxThreadCount(1); // one at a time, in submission order
 }
 
-SpotlightIndexer::~SpotlightIndexer() { m_worker.waitForDone(); }
+SpotlightIndexer::~SpotlightIndexer()
+{
+    m_worker.waitForDone();
+}
 
 SpotlightIndexer &SpotlightIndexer::shared()
 {
@@ -41,13 +44,14 @@ SpotlightIndexer &SpotlightIndexer::shared()
 
 QString SpotlightIndexer::defaultDatabasePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/search-index.sqlite");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+        + QStringLiteral("/search-index.sqlite");
 }
 
 SearchableItem SpotlightIndexer::searchableItem(const ArtworkItem &item)
 {
-    return {item.id,   QString::fromLatin1(domainIdentifier), QStringLiteral("image"), item.prompt,
-            item.tags.join(QStringLiteral(", ")), item.model, {}};
+    return { item.id, QString::fromLatin1(domainIdentifier), QStringLiteral("image"), item.prompt,
+        item.tags.join(QStringLiteral(", ")), item.model, {} };
 }
 
 void SpotlightIndexer::indexItems(const QList<ArtworkItem> &items)
@@ -57,7 +61,7 @@ void SpotlightIndexer::indexItems(const QList<ArtworkItem> &items)
     QList<std::pair<SearchableItem, QString>> pending;
     pending.reserve(items.size());
     for (const ArtworkItem &item : items)
-        pending.append({searchableItem(item), item.imagePath});
+        pending.append({ searchableItem(item), item.imagePath });
     const int count = int(pending.size());
     m_worker.start([database = m_database, pending, self = QPointer(this), count]() mutable {
         QList<SearchableItem> searchable;
@@ -79,7 +83,8 @@ void SpotlightIndexer::indexItems(const QList<ArtworkItem> &items)
     });
 }
 
-QFuture<QStringList> SpotlightIndexer::search(const QStringList &terms, const std::optional<QStringList> &within)
+QFuture<QStringList> SpotlightIndexer::search(
+    const QStringList &terms, const std::optional<QStringList> &within)
 {
     return QtConcurrent::run(&m_worker, [database = m_database, terms, within] {
         try {

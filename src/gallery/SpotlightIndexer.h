@@ -10,8 +10,7 @@
 // Feeds the gallery's items to the desktop search index. Writes and queries run in order on
 // one worker thread, so the main thread never waits on the database or on thumbnail decoding;
 // a failed write is logged and otherwise ignored.
-class SpotlightIndexer : public QObject
-{
+class SpotlightIndexer : public QObject {
     Q_OBJECT
 
 public:
@@ -28,7 +27,8 @@ public:
     void indexItems(const QList<ArtworkItem> &items);
 
     // Queries for the desktop search, answered after every earlier write.
-    QFuture<QStringList> search(const QStringList &terms, const std::optional<QStringList> &within = std::nullopt);
+    QFuture<QStringList> search(
+        const QStringList &terms, const std::optional<QStringList> &within = std::nullopt);
     QFuture<QList<SearchableItem>> items(const QStringList &ids);
 
     // Blocks until queued work is done (tests and shutdown).

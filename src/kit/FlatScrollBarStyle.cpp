@@ -12,8 +12,8 @@ namespace {
 QColor mixed(const QColor &from, const QColor &to, double amount)
 {
     return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * amount),
-                            float(from.greenF() + (to.greenF() - from.greenF()) * amount),
-                            float(from.blueF() + (to.blueF() - from.blueF()) * amount));
+        float(from.greenF() + (to.greenF() - from.greenF()) * amount),
+        float(from.blueF() + (to.blueF() - from.blueF()) * amount));
 }
 
 } // namespace
@@ -36,7 +36,7 @@ void FlatScrollBarStyle::polish(QWidget *widget)
 }
 
 QRect FlatScrollBarStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
-                                         SubControl subControl, const QWidget *widget) const
+    SubControl subControl, const QWidget *widget) const
 {
     const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
     if (control != CC_ScrollBar || !bar)
@@ -47,10 +47,11 @@ QRect FlatScrollBarStyle::subControlRect(ComplexControl control, const QStyleOpt
     const qint64 range = qint64(bar->maximum) - bar->minimum;
     int handle = length;
     if (range > 0)
-        handle = int(std::clamp<qint64>(qint64(length) * bar->pageStep / (range + bar->pageStep), minimumHandle, length));
+        handle = int(std::clamp<qint64>(
+            qint64(length) * bar->pageStep / (range + bar->pageStep), minimumHandle, length));
     handle = std::min(handle, length);
-    const int start = sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition, length - handle,
-                                              bar->upsideDown);
+    const int start = sliderPositionFromValue(
+        bar->minimum, bar->maximum, bar->sliderPosition, length - handle, bar->upsideDown);
     auto along = [&](int from, int size) {
         return vertical ? QRect(groove.left(), groove.top() + from, groove.width(), size)
                         : QRect(groove.left() + from, groove.top(), size, groove.height());
@@ -69,20 +70,20 @@ QRect FlatScrollBarStyle::subControlRect(ComplexControl control, const QStyleOpt
     }
 }
 
-QStyle::SubControl FlatScrollBarStyle::hitTestComplexControl(ComplexControl control, const QStyleOptionComplex *option,
-                                                            const QPoint &point, const QWidget *widget) const
+QStyle::SubControl FlatScrollBarStyle::hitTestComplexControl(ComplexControl control,
+    const QStyleOptionComplex *option, const QPoint &point, const QWidget *widget) const
 {
     if (control != CC_ScrollBar)
         return QProxyStyle::hitTestComplexControl(control, option, point, widget);
-    for (SubControl part : {SC_ScrollBarSlider, SC_ScrollBarSubPage, SC_ScrollBarAddPage}) {
+    for (SubControl part : { SC_ScrollBarSlider, SC_ScrollBarSubPage, SC_ScrollBarAddPage }) {
         if (subControlRect(control, option, part, widget).contains(point))
             return part;
     }
     return SC_None;
 }
 
-void FlatScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
-                                            QPainter *painter, const QWidget *widget) const
+void FlatScrollBarStyle::drawComplexControl(
+    ComplexControl control, const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const
 {
     const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
     if (control != CC_ScrollBar || !bar) {
@@ -95,14 +96,15 @@ void FlatScrollBarStyle::drawComplexControl(ComplexControl control, const QStyle
     if (bar->maximum <= bar->minimum)
         return;
     const bool onHandle = bar->activeSubControls & SC_ScrollBarSlider;
-    const double strength = (onHandle && (bar->state & State_Sunken))      ? 0.55
-                            : (onHandle && (bar->state & State_MouseOver)) ? 0.45
-                                                                           : 0.3;
+    const double strength = (onHandle && (bar->state & State_Sunken)) ? 0.55
+        : (onHandle && (bar->state & State_MouseOver))                ? 0.45
+                                                                      : 0.3;
     const QColor color = mixed(track, bar->palette.color(QPalette::WindowText), strength);
-    const QRect handle = subControlRect(control, option, SC_ScrollBarSlider, widget)
-                             .adjusted(inset, inset, -inset, -inset);
+    const QRect handle
+        = subControlRect(control, option, SC_ScrollBarSlider, widget).adjusted(inset, inset, -inset, -inset);
     if (handle.width() > 0 && handle.height() > 0)
-        painter->drawImage(handle.topLeft(), handleImage(handle.size(), color, painter->device()->devicePixelRatio()));
+        painter->drawImage(
+            handle.topLeft(), handleImage(handle.size(), color, painter->device()->devicePixelRatio()));
 }
 
 const QImage &FlatScrollBarStyle::handleImage(const QSize &size, const QColor &color, qreal pixelRatio) const
@@ -124,7 +126,8 @@ const QImage &FlatScrollBarStyle::handleImage(const QSize &size, const QColor &c
     return m_handle;
 }
 
-int FlatScrollBarStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+int FlatScrollBarStyle::pixelMetric(
+    PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {
     switch (metric) {
     case PM_ScrollBarExtent:
@@ -136,8 +139,8 @@ int FlatScrollBarStyle::pixelMetric(PixelMetric metric, const QStyleOption *opti
     }
 }
 
-int FlatScrollBarStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                                  QStyleHintReturn *returnData) const
+int FlatScrollBarStyle::styleHint(
+    StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *returnData) const
 {
     // A click on the track jumps there, as in image browsers; a handle that is dragged keeps its
     // place wherever the pointer wanders.

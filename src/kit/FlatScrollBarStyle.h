@@ -8,8 +8,7 @@
 // global thread pool and waits for them; while other work held both cores, that wait inside the
 // platform style's scroll bar stalled scrolling for up to 100 ms. Views that scroll a lot give
 // their scroll bars this style. Everything but scroll bars goes to the application's style.
-class FlatScrollBarStyle : public QProxyStyle
-{
+class FlatScrollBarStyle : public QProxyStyle {
     Q_OBJECT
 
 public:
@@ -23,15 +22,15 @@ public:
     void polish(QWidget *widget) override;
     using QProxyStyle::polish;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
-                            const QWidget *widget = nullptr) const override;
+        const QWidget *widget = nullptr) const override;
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl subControl,
-                         const QWidget *widget = nullptr) const override;
-    SubControl hitTestComplexControl(ComplexControl control, const QStyleOptionComplex *option, const QPoint &point,
-                                     const QWidget *widget = nullptr) const override;
+        const QWidget *widget = nullptr) const override;
+    SubControl hitTestComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+        const QPoint &point, const QWidget *widget = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
-                    const QWidget *widget = nullptr) const override;
+        const QWidget *widget = nullptr) const override;
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
-                  QStyleHintReturn *returnData = nullptr) const override;
+        QStyleHintReturn *returnData = nullptr) const override;
 
 private:
     using QProxyStyle::QProxyStyle;

@@ -6,8 +6,7 @@
 // Lays its items out in rows, left to right, starting a new row when the next item would reach
 // past the width; the same spacing goes between items and between rows. An item wider than the
 // width gets a row of its own. Its height follows its width.
-class FlowLayout : public QLayout
-{
+class FlowLayout : public QLayout {
 public:
     explicit FlowLayout(QWidget *parent = nullptr, int spacing = 4);
     ~FlowLayout() override;

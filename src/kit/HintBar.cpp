@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QToolButton>
 
-HintBar::HintBar(const QString &icon, const QString &text, const QString &dismissLabel, const Look &look,
-                 QWidget *parent)
+HintBar::HintBar(
+    const QString &icon, const QString &text, const QString &dismissLabel, const Look &look, QWidget *parent)
     : QWidget(parent), m_background(look.background)
 {
     auto *layout = new QHBoxLayout(this);

@@ -8,8 +8,7 @@ class QToolButton;
 
 // A one-line hint across the top of a screen: an icon in the accent colour, a text, a spacer
 // and a small close button. Closing only emits dismissed(); the owner decides what it records.
-class HintBar : public QWidget
-{
+class HintBar : public QWidget {
     Q_OBJECT
 public:
     struct Look {
@@ -20,7 +19,7 @@ public:
     };
 
     HintBar(const QString &icon, const QString &text, const QString &dismissLabel, const Look &look,
-            QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     QLabel *textLabel() const { return m_text; }
     QLabel *iconLabel() const { return m_icon; }

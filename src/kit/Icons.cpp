@@ -26,7 +26,8 @@ QByteArray svgSource(const QString &name)
 QPixmap Icons::pixmap(const QString &name, const QColor &colour, int logicalSize, qreal devicePixelRatio)
 {
     const int pixels = qMax(1, qRound(logicalSize * devicePixelRatio));
-    const QString key = QStringLiteral("pictavia-icon:%1:%2:%3").arg(name, colour.name(QColor::HexArgb)).arg(pixels);
+    const QString key
+        = QStringLiteral("pictavia-icon:%1:%2:%3").arg(name, colour.name(QColor::HexArgb)).arg(pixels);
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
         return cached;
@@ -54,7 +55,7 @@ QPixmap Icons::pixmap(const QString &name, const QColor &colour, int logicalSize
 QIcon Icons::icon(const QString &name, const QColor &colour)
 {
     QIcon result;
-    for (int size : {16, 20, 24, 32}) {
+    for (int size : { 16, 20, 24, 32 }) {
         result.addPixmap(pixmap(name, colour, size, 1.0));
         result.addPixmap(pixmap(name, colour, size, 2.0));
     }
@@ -65,12 +66,12 @@ QIcon Icons::paletteIcon(const QString &name)
 {
     const QPalette palette = QApplication::palette();
     QIcon result;
-    for (int size : {16, 20, 24, 32}) {
-        for (qreal dpr : {1.0, 2.0}) {
+    for (int size : { 16, 20, 24, 32 }) {
+        for (qreal dpr : { 1.0, 2.0 }) {
             result.addPixmap(pixmap(name, palette.color(QPalette::ButtonText), size, dpr), QIcon::Normal);
             result.addPixmap(pixmap(name, palette.color(QPalette::Highlight), size, dpr), QIcon::Selected);
             result.addPixmap(pixmap(name, palette.color(QPalette::Disabled, QPalette::ButtonText), size, dpr),
-                             QIcon::Disabled);
+                QIcon::Disabled);
         }
     }
     return result;

@@ -10,7 +10,7 @@
 #include <QPushButton>
 
 InfoBanner::InfoBanner(const QString &icon, const QString &message, const QString &action,
-                       std::function<void()> onAction, QWidget *parent)
+    std::function<void()> onAction, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("infoBanner"));

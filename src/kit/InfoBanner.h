@@ -9,12 +9,11 @@ class QPushButton;
 
 // An inline notice: an icon in the accent colour, a secondary message and, only when it has both a
 // title and something to do, a small button.
-class InfoBanner : public QWidget
-{
+class InfoBanner : public QWidget {
     Q_OBJECT
 public:
     InfoBanner(const QString &icon, const QString &message, const QString &action = {},
-               std::function<void()> onAction = {}, QWidget *parent = nullptr);
+        std::function<void()> onAction = {}, QWidget *parent = nullptr);
 
     void setMessage(const QString &message);
     QString message() const;

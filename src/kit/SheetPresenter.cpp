@@ -7,10 +7,9 @@
 
 namespace {
 
-class SheetDialog : public QDialog
-{
+class SheetDialog : public QDialog {
 public:
-    SheetDialog(QWidget *parent, bool dismissible) : QDialog(parent), m_dismissible(dismissible) {}
+    SheetDialog(QWidget *parent, bool dismissible) : QDialog(parent), m_dismissible(dismissible) { }
 
     void finishFromCode()
     {
@@ -39,7 +38,7 @@ private:
 
 } // namespace
 
-SheetPresenter::SheetPresenter(QWidget *window) : QObject(window), m_window(window) {}
+SheetPresenter::SheetPresenter(QWidget *window) : QObject(window), m_window(window) { }
 
 QDialog *SheetPresenter::present(QWidget *content, Options options, std::function<void()> onClosed)
 {

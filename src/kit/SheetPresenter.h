@@ -11,8 +11,7 @@ class QWidget;
 
 // Presents a screen as a window-modal sheet over the main window. A sheet that must be finished
 // (the first-run walkthrough) ignores Escape and the window's close button.
-class SheetPresenter : public QObject
-{
+class SheetPresenter : public QObject {
     Q_OBJECT
 public:
     struct Options {

@@ -16,19 +16,30 @@ struct Scale {
 Scale scaleOf(Role role)
 {
     switch (role) {
-    case Role::LargeTitle: return {2.0, false};
-    case Role::Title: return {1.5, true};
-    case Role::Title2: return {1.3, false};
-    case Role::Title3: return {1.15, false};
-    case Role::Headline: return {1.0, true};
-    case Role::Body: return {1.0, false};
-    case Role::Callout: return {0.95, false};
-    case Role::Subheadline: return {0.9, false};
-    case Role::Footnote: return {0.85, false};
-    case Role::Caption: return {0.85, false};
-    case Role::Caption2: return {0.75, false};
+    case Role::LargeTitle:
+        return { 2.0, false };
+    case Role::Title:
+        return { 1.5, true };
+    case Role::Title2:
+        return { 1.3, false };
+    case Role::Title3:
+        return { 1.15, false };
+    case Role::Headline:
+        return { 1.0, true };
+    case Role::Body:
+        return { 1.0, false };
+    case Role::Callout:
+        return { 0.95, false };
+    case Role::Subheadline:
+        return { 0.9, false };
+    case Role::Footnote:
+        return { 0.85, false };
+    case Role::Caption:
+        return { 0.85, false };
+    case Role::Caption2:
+        return { 0.75, false };
     }
-    return {1.0, false};
+    return { 1.0, false };
 }
 
 } // namespace
@@ -42,7 +53,10 @@ QFont font(Role role, const QFont &base)
     return result;
 }
 
-QColor secondary(const QPalette &palette) { return palette.color(QPalette::PlaceholderText); }
+QColor secondary(const QPalette &palette)
+{
+    return palette.color(QPalette::PlaceholderText);
+}
 
 QColor tertiary(const QPalette &palette)
 {
@@ -82,7 +96,10 @@ QLabel *sectionTitle(const QString &text, QWidget *parent)
     return result;
 }
 
-QLabel *headline(const QString &text, QWidget *parent) { return label(text, Role::Headline, parent); }
+QLabel *headline(const QString &text, QWidget *parent)
+{
+    return label(text, Role::Headline, parent);
+}
 
 QFrame *divider(QWidget *parent, Qt::Orientation orientation)
 {

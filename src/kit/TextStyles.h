@@ -13,7 +13,19 @@ class QWidget;
 // same way. Sizes are relative to the widget's own font, which follows the desktop's.
 namespace TextStyle {
 
-enum class Role { LargeTitle, Title, Title2, Title3, Headline, Body, Callout, Subheadline, Footnote, Caption, Caption2 };
+enum class Role {
+    LargeTitle,
+    Title,
+    Title2,
+    Title3,
+    Headline,
+    Body,
+    Callout,
+    Subheadline,
+    Footnote,
+    Caption,
+    Caption2
+};
 
 QFont font(Role role, const QFont &base);
 

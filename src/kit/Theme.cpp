@@ -24,8 +24,9 @@ const QHash<QString, ColourPair> &catalogue()
         const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
         for (auto it = root.begin(); it != root.end(); ++it) {
             const QJsonObject entry = it.value().toObject();
-            result.insert(it.key(), {QColor::fromString(entry.value("light").toString()),
-                                     QColor::fromString(entry.value("dark").toString())});
+            result.insert(it.key(),
+                { QColor::fromString(entry.value("light").toString()),
+                    QColor::fromString(entry.value("dark").toString()) });
         }
         return result;
     }();
@@ -41,8 +42,7 @@ Appearance currentAppearance()
     if (!qGuiApp)
         return Appearance::Light;
     const QPalette palette = QGuiApplication::palette();
-    return palette.color(QPalette::Window).lightness() < 128 ? Appearance::Dark
-                                                             : Appearance::Light;
+    return palette.color(QPalette::Window).lightness() < 128 ? Appearance::Dark : Appearance::Light;
 }
 
 QColor named(const QString &assetName, Appearance appearance)
@@ -53,10 +53,22 @@ QColor named(const QString &assetName, Appearance appearance)
     return appearance == Appearance::Dark ? it->dark : it->light;
 }
 
-QColor studioPurple() { return named(QStringLiteral("StudioPurple")); }
-QColor studioMagenta() { return named(QStringLiteral("StudioMagenta")); }
-QColor studioGold() { return named(QStringLiteral("StudioGold")); }
-QColor studioSurface() { return named(QStringLiteral("StudioSurface")); }
+QColor studioPurple()
+{
+    return named(QStringLiteral("StudioPurple"));
+}
+QColor studioMagenta()
+{
+    return named(QStringLiteral("StudioMagenta"));
+}
+QColor studioGold()
+{
+    return named(QStringLiteral("StudioGold"));
+}
+QColor studioSurface()
+{
+    return named(QStringLiteral("StudioSurface"));
+}
 
 QColor withOpacity(QColor color, qreal opacity)
 {
@@ -67,8 +79,7 @@ QColor withOpacity(QColor color, qreal opacity)
 QLinearGradient studioHeader(const QRectF &rect, Qt::LayoutDirection direction)
 {
     const bool rtl = direction == Qt::RightToLeft;
-    QLinearGradient gradient(rtl ? rect.topRight() : rect.topLeft(),
-                             rtl ? rect.topLeft() : rect.topRight());
+    QLinearGradient gradient(rtl ? rect.topRight() : rect.topLeft(), rtl ? rect.topLeft() : rect.topRight());
     gradient.setColorAt(0, withOpacity(studioPurple(), 0.06));
     gradient.setColorAt(1, withOpacity(studioMagenta(), 0.03));
     return gradient;

@@ -17,7 +17,7 @@ Appearance currentAppearance();
 // A named colour of the catalogue; an unknown name reads as grey.
 QColor named(const QString &assetName, Appearance appearance = currentAppearance());
 
-QColor studioPurple();  // also the accent colour
+QColor studioPurple(); // also the accent colour
 QColor studioMagenta();
 QColor studioGold();
 QColor studioSurface();

@@ -25,13 +25,11 @@ bool ApplicationService::registerPrimary()
     if (!m_connection.isConnected())
         return false;
     // The object first, so a call that arrives the moment the name is ours finds it.
-    if (!m_connection.registerObject(QLatin1String(objectPath), this,
-                                     QDBusConnection::ExportAdaptors))
+    if (!m_connection.registerObject(QLatin1String(objectPath), this, QDBusConnection::ExportAdaptors))
         return false;
     QDBusConnectionInterface *bus = m_connection.interface();
     const auto reply = bus->registerService(QLatin1String(serviceName),
-                                            QDBusConnectionInterface::DontQueueService,
-                                            QDBusConnectionInterface::DontAllowReplacement);
+        QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
         m_connection.unregisterObject(QLatin1String(objectPath));
         return false;
@@ -40,8 +38,8 @@ bool ApplicationService::registerPrimary()
     return true;
 }
 
-QList<QDBusPendingCall> ApplicationService::forward(const QDBusConnection &connection,
-                                                    const LaunchRequest &request)
+QList<QDBusPendingCall> ApplicationService::forward(
+    const QDBusConnection &connection, const LaunchRequest &request)
 {
     const auto call = [&](const QString &method, const QVariantList &arguments) {
         QDBusMessage message = QDBusMessage::createMethodCall(
@@ -55,12 +53,12 @@ QList<QDBusPendingCall> ApplicationService::forward(const QDBusConnection &conne
         QStringList uris;
         for (const QUrl &url : request.files)
             uris << url.toString(QUrl::FullyEncoded);
-        calls << call(QStringLiteral("Open"), {uris, platformData});
+        calls << call(QStringLiteral("Open"), { uris, platformData });
     }
     if (!request.action.isEmpty())
         calls << call(QStringLiteral("ActivateAction"),
-                      {request.action, QVariant::fromValue(QVariantList()), platformData});
+            { request.action, QVariant::fromValue(QVariantList()), platformData });
     if (calls.isEmpty())
-        calls << call(QStringLiteral("Activate"), {platformData});
+        calls << call(QStringLiteral("Activate"), { platformData });
     return calls;
 }

@@ -11,8 +11,7 @@ struct LaunchRequest;
 // One running Pictavia per user session. The first instance owns the bus name and serves
 // org.freedesktop.Application at the app's object path; a later launch hands its files or action
 // to it and exits. Desktop launchers that honour DBusActivatable call the same interface directly.
-class ApplicationService : public QObject
-{
+class ApplicationService : public QObject {
     Q_OBJECT
 public:
     static constexpr const char *serviceName = "com.zorbel.Pictavia";
@@ -29,8 +28,7 @@ public:
     // Hands a launch request to the instance that owns the name: Open for the files, then
     // ActivateAction for the action, or Activate when there is neither. The calls are
     // asynchronous; the caller waits for their replies.
-    static QList<QDBusPendingCall> forward(const QDBusConnection &connection,
-                                           const LaunchRequest &request);
+    static QList<QDBusPendingCall> forward(const QDBusConnection &connection, const LaunchRequest &request);
 
 signals:
     void activateRequested();

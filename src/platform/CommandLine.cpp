@@ -37,42 +37,39 @@ CommandLine::Outcome CommandLine::parse(const QStringList &arguments, const QStr
                        "and artist images."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption action(
-        QStringLiteral("action"),
+    const QCommandLineOption action(QStringLiteral("action"),
         QStringLiteral("Run a desktop action: %1.").arg(DesktopActions::names().join(QStringLiteral(", "))),
         QStringLiteral("name"));
     parser.addOption(action);
     QCommandLineOption screenshots(QStringLiteral("screenshot-dir"),
-                                   QStringLiteral("Render every screen into PNG files in <dir>, then quit."),
-                                   QStringLiteral("dir"));
+        QStringLiteral("Render every screen into PNG files in <dir>, then quit."), QStringLiteral("dir"));
     parser.addOption(screenshots);
     QCommandLineOption probe(QStringLiteral("startup-probe"),
-                             QStringLiteral("Print start-up timings once the window is shown, then quit."));
+        QStringLiteral("Print start-up timings once the window is shown, then quit."));
     probe.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(probe);
     parser.addPositionalArgument(QStringLiteral("files"),
-                                 QStringLiteral("Images to use as the source image for generation."),
-                                 QStringLiteral("[files...]"));
+        QStringLiteral("Images to use as the source image for generation."), QStringLiteral("[files...]"));
 
     if (!parser.parse(arguments))
-        return UsageError{parser.errorText()};
+        return UsageError{ parser.errorText() };
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
-        return ShowText{helpWithProgramName(parser.helpText())};
+        return ShowText{ helpWithProgramName(parser.helpText()) };
     if (parser.isSet(version))
-        return ShowText{QStringLiteral("Pictavia %1\n").arg(QLatin1String(BuildConfig::version))};
+        return ShowText{ QStringLiteral("Pictavia %1\n").arg(QLatin1String(BuildConfig::version)) };
 
     LaunchRequest request;
     if (parser.isSet(action)) {
         request.action = parser.value(action);
         if (!DesktopActions::isKnown(request.action))
-            return UsageError{QStringLiteral("Unknown action \"%1\"; known actions: %2.")
-                                  .arg(request.action, DesktopActions::names().join(QStringLiteral(", ")))};
+            return UsageError{ QStringLiteral("Unknown action \"%1\"; known actions: %2.")
+                                   .arg(request.action, DesktopActions::names().join(QStringLiteral(", "))) };
     }
     for (const QString &argument : parser.positionalArguments())
         request.files << fileArgumentToUrl(argument, workingDirectory);
     if (parser.isSet(screenshots))
-        request.screenshotDir =
-            QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(parser.value(screenshots)));
+        request.screenshotDir
+            = QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(parser.value(screenshots)));
     request.startupProbe = parser.isSet(probe);
     return request;
 }

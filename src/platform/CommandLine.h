@@ -8,8 +8,8 @@
 
 // What one launch of the program asks for.
 struct LaunchRequest {
-    QList<QUrl> files;  // absolute: relative paths are resolved against the launch directory
-    QString action;     // one of DesktopActions::names(), or empty
+    QList<QUrl> files; // absolute: relative paths are resolved against the launch directory
+    QString action; // one of DesktopActions::names(), or empty
     QString screenshotDir; // render every screen into PNG files there, then quit
     bool startupProbe = false; // print start-up figures once the window is shown, then quit
 
@@ -18,10 +18,10 @@ struct LaunchRequest {
 
 namespace CommandLine {
 
-struct ShowText {      // --help or --version: print and exit successfully
+struct ShowText { // --help or --version: print and exit successfully
     QString text;
 };
-struct UsageError {    // print to standard error and exit with status 2
+struct UsageError { // print to standard error and exit with status 2
     QString text;
 };
 using Outcome = std::variant<LaunchRequest, ShowText, UsageError>;

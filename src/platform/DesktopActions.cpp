@@ -2,7 +2,7 @@
 
 QStringList DesktopActions::names()
 {
-    return {QLatin1String(newGeneration), QLatin1String(openGallery)};
+    return { QLatin1String(newGeneration), QLatin1String(openGallery) };
 }
 
 bool DesktopActions::isKnown(const QString &actionName)

@@ -42,46 +42,48 @@ void composeWithXdgEmail(const QString &path, const EmailDone &done)
     // xdg-email may be running the mail client itself, which must outlive this application.
     auto *process = new QProcess;
     process->setProgram(mailComposerProgram());
-    process->setArguments({QStringLiteral("--attach"), path});
+    process->setArguments({ QStringLiteral("--attach"), path });
     // Its complaints go to our standard error; it has nothing to say on standard output.
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, done](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        process->deleteLater();
-        done(QStringLiteral("Could not open a new e-mail: %1 is not installed.").arg(process->program()));
-    });
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, done](int exitCode, QProcess::ExitStatus status) {
-                         process->deleteLater();
-                         if (status == QProcess::NormalExit && exitCode == 0)
-                             done(std::nullopt);
-                         else if (status == QProcess::NormalExit && exitCode == xdgEmailNoMailClient)
-                             done(QStringLiteral("No e-mail application is set up. Choose a default mail "
-                                                 "application in your desktop settings and try again."));
-                         else
-                             done(QStringLiteral("Could not open a new e-mail (%1 ended with code %2).")
-                                      .arg(process->program())
-                                      .arg(exitCode));
-                     });
+    QObject::connect(
+        process, &QProcess::errorOccurred, process, [process, done](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            process->deleteLater();
+            done(QStringLiteral("Could not open a new e-mail: %1 is not installed.").arg(process->program()));
+        });
+    QObject::connect(
+        process, &QProcess::finished, process, [process, done](int exitCode, QProcess::ExitStatus status) {
+            process->deleteLater();
+            if (status == QProcess::NormalExit && exitCode == 0)
+                done(std::nullopt);
+            else if (status == QProcess::NormalExit && exitCode == xdgEmailNoMailClient)
+                done(QStringLiteral("No e-mail application is set up. Choose a default mail "
+                                    "application in your desktop settings and try again."));
+            else
+                done(QStringLiteral("Could not open a new e-mail (%1 ended with code %2).")
+                         .arg(process->program())
+                         .arg(exitCode));
+        });
     process->start();
 }
 
-void composeWithPortal(QDBusConnection bus, const QString &path, QDBusUnixFileDescriptor attachment,
-                       const EmailDone &done)
+void composeWithPortal(
+    QDBusConnection bus, const QString &path, QDBusUnixFileDescriptor attachment, const EmailDone &done)
 {
     static const QMetaType registered = qDBusRegisterMetaType<QList<QDBusUnixFileDescriptor>>();
     Q_UNUSED(registered);
 
     auto *request = new PortalRequest(bus);
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.portal.Email"), QStringLiteral("ComposeEmail"));
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
+        QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("org.freedesktop.portal.Email"),
+        QStringLiteral("ComposeEmail"));
     const QVariantMap options{
-        {QStringLiteral("handle_token"), request->token()},
-        {QStringLiteral("attachment_fds"), QVariant::fromValue(QList<QDBusUnixFileDescriptor>{attachment})},
+        { QStringLiteral("handle_token"), request->token() },
+        { QStringLiteral("attachment_fds"),
+            QVariant::fromValue(QList<QDBusUnixFileDescriptor>{ attachment }) },
     };
     call << QString() << options;
 
@@ -94,16 +96,17 @@ void composeWithPortal(QDBusConnection bus, const QString &path, QDBusUnixFileDe
             done(std::nullopt); // sent to the composer, or the user closed the portal's chooser
     });
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), request);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, request, [request, path, done](auto *finished) {
-        const QDBusPendingReply<QDBusObjectPath> reply = *finished;
-        finished->deleteLater();
-        if (reply.isError()) {
-            request->deleteLater();
-            composeWithXdgEmail(path, done);
-            return;
-        }
-        request->follow(reply.value().path());
-    });
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, request, [request, path, done](auto *finished) {
+            const QDBusPendingReply<QDBusObjectPath> reply = *finished;
+            finished->deleteLater();
+            if (reply.isError()) {
+                request->deleteLater();
+                composeWithXdgEmail(path, done);
+                return;
+            }
+            request->follow(reply.value().path());
+        });
 }
 
 } // namespace
@@ -112,9 +115,10 @@ QMimeData *copiedFileMimeData(const QString &path)
 {
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     auto *data = new QMimeData;
-    data->setUrls({url});
+    data->setUrls({ url });
     data->setText(url.toLocalFile());
-    data->setData(QStringLiteral("x-special/gnome-copied-files"), QByteArrayLiteral("copy\n") + url.toEncoded());
+    data->setData(
+        QStringLiteral("x-special/gnome-copied-files"), QByteArrayLiteral("copy\n") + url.toEncoded());
     return data;
 }
 
@@ -126,16 +130,19 @@ void setMailComposerProgram(const QString &program)
 void revealInFileManager(const QString &path)
 {
     const QFileInfo file(path);
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)} << QString();
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, showItemsTimeoutMs));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [folder = file.absolutePath()](auto *finished) {
-        finished->deleteLater();
-        if (finished->isError())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-    });
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("ShowItems"));
+    call << QStringList{ QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded) }
+         << QString();
+    auto *watcher
+        = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, showItemsTimeoutMs));
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, watcher, [folder = file.absolutePath()](auto *finished) {
+            finished->deleteLater();
+            if (finished->isError())
+                QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        });
 }
 
 void composeEmailWithAttachment(const QString &path, std::function<void(std::optional<QString> error)> done)

@@ -25,8 +25,8 @@ void FreedesktopApplicationAdaptor::Open(const QStringList &uris, const QVariant
     emit m_service->openRequested(files);
 }
 
-void FreedesktopApplicationAdaptor::ActivateAction(const QString &actionName, const QVariantList &,
-                                                   const QVariantMap &)
+void FreedesktopApplicationAdaptor::ActivateAction(
+    const QString &actionName, const QVariantList &, const QVariantMap &)
 {
     emit m_service->actionRequested(actionName);
 }

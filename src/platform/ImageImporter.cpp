@@ -11,7 +11,6 @@
 #include <QStandardPaths>
 #include <QtConcurrent>
 
-
 namespace {
 
 // Image MIME types another application may offer, with the reader format for each.
@@ -30,7 +29,7 @@ QString ImageImporter::defaultDirectory()
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/imports");
 }
 
-ImageImporter::ImageImporter(QString directory) : m_directory(std::move(directory)) {}
+ImageImporter::ImageImporter(QString directory) : m_directory(std::move(directory)) { }
 
 QList<ImageImporter::Offer> ImageImporter::offersFrom(const QMimeData &data)
 {
@@ -41,12 +40,12 @@ QList<ImageImporter::Offer> ImageImporter::offersFrom(const QMimeData &data)
         if (format == QLatin1String("text/uri-list") && !haveUrls) {
             haveUrls = true;
             for (const QUrl &url : data.urls())
-                offers.append({url, {}});
+                offers.append({ url, {} });
         } else if (!haveImage && format == QLatin1String("application/x-qt-image")) {
             const QImage image = qvariant_cast<QImage>(data.imageData());
             if (!image.isNull()) {
                 haveImage = true;
-                offers.append({image, {}});
+                offers.append({ image, {} });
             }
         } else if (!haveImage) {
             const QByteArray readerFormat = readerFormatFor(format);
@@ -56,7 +55,7 @@ QList<ImageImporter::Offer> ImageImporter::offersFrom(const QMimeData &data)
             if (bytes.isEmpty())
                 continue;
             haveImage = true;
-            offers.append({bytes, readerFormat});
+            offers.append({ bytes, readerFormat });
         }
     }
     return offers;
@@ -78,7 +77,7 @@ QFuture<ImageImporter::Outcome> ImageImporter::import(const QList<Offer> &offers
     for (const Offer &offer : offers) {
         if (const QUrl *url = std::get_if<QUrl>(&offer.content)) {
             if (url->isLocalFile())
-                return QtFuture::makeReadyFuture(Outcome{url->toLocalFile(), {}});
+                return QtFuture::makeReadyFuture(Outcome{ url->toLocalFile(), {} });
             continue;
         }
         return QtConcurrent::run([directory = m_directory, offer] { return writePng(directory, offer); });
@@ -98,25 +97,25 @@ ImageImporter::Outcome ImageImporter::writePng(const QString &directory, const O
         reader.setAutoTransform(true);
         image = reader.read();
         if (image.isNull())
-            return {{}, QStringLiteral("The pasted image could not be read: %1").arg(reader.errorString())};
+            return { {}, QStringLiteral("The pasted image could not be read: %1").arg(reader.errorString()) };
     }
     if (image.isNull())
-        return {{}, QStringLiteral("The pasted image is empty.")};
+        return { {}, QStringLiteral("The pasted image is empty.") };
 
     if (const QString problem = PrivateDirectory::ensure(directory); !problem.isEmpty())
-        return {{}, QStringLiteral("The pasted image could not be saved: %1").arg(problem)};
+        return { {}, QStringLiteral("The pasted image could not be saved: %1").arg(problem) };
 
     const QString path = QDir(directory).filePath(fileName);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return {{}, QStringLiteral("The pasted image could not be saved: %1").arg(file.errorString())};
+        return { {}, QStringLiteral("The pasted image could not be saved: %1").arg(file.errorString()) };
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QImageWriter writer(&file, "png");
     if (!writer.write(image)) {
         file.cancelWriting();
-        return {{}, QStringLiteral("The pasted image could not be saved: %1").arg(writer.errorString())};
+        return { {}, QStringLiteral("The pasted image could not be saved: %1").arg(writer.errorString()) };
     }
     if (!file.commit())
-        return {{}, QStringLiteral("The pasted image could not be saved: %1").arg(file.errorString())};
-    return {path, {}};
+        return { {}, QStringLiteral("The pasted image could not be saved: %1").arg(file.errorString()) };
+    return { path, {} };
 }

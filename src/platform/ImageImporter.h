@@ -16,8 +16,7 @@ class QMimeData;
 // Turns an image pasted or dropped from another application into a file path for the Generate
 // screen's source image. A file URL is used as it is; image data is written as PNG into a
 // directory private to the user, never under a predictable name in a shared temporary folder.
-class ImageImporter
-{
+class ImageImporter {
 public:
     // What a clipboard or drop offered, in the order it offered it, read on the main thread.
     struct Offer {
@@ -26,7 +25,7 @@ public:
     };
 
     struct Outcome {
-        QString path;  // set on success
+        QString path; // set on success
         QString error; // set when image data was offered but could not be written
         bool nothingUsable() const { return path.isEmpty() && error.isEmpty(); }
     };

@@ -36,7 +36,7 @@ bool PortalRequest::subscribe(const QString &handle)
 {
     m_handle = handle;
     return m_connection.connect(portalService, handle, requestInterface, QStringLiteral("Response"), this,
-                                SLOT(onResponse(uint, QVariantMap)));
+        SLOT(onResponse(uint, QVariantMap)));
 }
 
 void PortalRequest::unsubscribe()
@@ -44,7 +44,7 @@ void PortalRequest::unsubscribe()
     if (m_handle.isEmpty())
         return;
     m_connection.disconnect(portalService, m_handle, requestInterface, QStringLiteral("Response"), this,
-                            SLOT(onResponse(uint, QVariantMap)));
+        SLOT(onResponse(uint, QVariantMap)));
     m_handle.clear();
 }
 

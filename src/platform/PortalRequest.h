@@ -8,8 +8,7 @@
 // Waits for the Response signal of one xdg-desktop-portal Request. The handle is predicted
 // from a token before the method is called, so a quick answer cannot be missed; when the
 // portal reports another handle (older portals), follow() moves the subscription there.
-class PortalRequest : public QObject
-{
+class PortalRequest : public QObject {
     Q_OBJECT
 
 public:

@@ -33,7 +33,7 @@ QString PrivateDirectory::ensure(const QString &path)
         return QStringLiteral("cannot open %1: %2").arg(path, systemError());
     }
     QString problem;
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) != 0)
         problem = QStringLiteral("cannot inspect %1: %2").arg(path, systemError());
     else if (info.st_uid != ::getuid())

@@ -11,8 +11,7 @@
 
 // The app-wide notifications. Menus, desktop actions, the image importer and the screens reach
 // each other only through these signals; the shell owns the single instance.
-class AppNotifier : public QObject
-{
+class AppNotifier : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;

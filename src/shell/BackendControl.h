@@ -4,8 +4,7 @@
 
 // What the shell itself asks of the backend model: the connection state for the badge, start and
 // stop with the window, "Reconnect" and "Unload Model". Screens use the backend model directly.
-class BackendControl : public QObject
-{
+class BackendControl : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;

@@ -5,8 +5,7 @@
 class BackendViewModel;
 
 // The shell's view of the one BackendViewModel.
-class BackendViewModelControl : public BackendControl
-{
+class BackendViewModelControl : public BackendControl {
     Q_OBJECT
 public:
     explicit BackendViewModelControl(BackendViewModel &backend, QObject *parent = nullptr);

@@ -5,8 +5,7 @@
 // Whether animations should be replaced by plain fades: the app preference "reduceMotion", or
 // the desktop saying animations are off (the desktop portal's GNOME setting, KDE's animation
 // speed of zero). The desktop is asked asynchronously; until it answers only the preference counts.
-class MotionPreference : public QObject
-{
+class MotionPreference : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
 public:

@@ -11,23 +11,23 @@ using Definition = Preferences::Definition;
 const std::array<Definition, 15> &definitions()
 {
     // In the order of the enum.
-    static const std::array<Definition, 15> table{{
-        {"hasCompletedOnboarding", QMetaType::Bool, false},
-        {"hasSeenWorkflowHint", QMetaType::Bool, false},
-        {"workflowHintViews", QMetaType::Int, 0},
-        {"hasSeenGalleryHint", QMetaType::Bool, false},
-        {"imageBackend", QMetaType::QString, QStringLiteral("mflux")},
-        {"remoteServerURL", QMetaType::QString, QString()},
-        {"llmProvider", QMetaType::QString, QStringLiteral("mlx_local")},
-        {"mlxModel", QMetaType::QString, QStringLiteral("mlx-community/Qwen3.5-9B-4bit")},
-        {"openrouterModel", QMetaType::QString, QStringLiteral("qwen/qwen3.5-27b")},
-        {"ollamaURL", QMetaType::QString, QStringLiteral("http://localhost:11434/v1/chat/completions")},
-        {"ollamaModel", QMetaType::QString, QStringLiteral("qwen3:8b")},
-        {"UpdateChecker.lastCheck", QMetaType::QDateTime, QVariant()},
-        {"UpdateChecker.skipVersion", QMetaType::QString, QVariant()},
-        {"UpdateChecker.autoCheckOnStartup", QMetaType::Bool, true},
-        {"reduceMotion", QMetaType::Bool, false},
-    }};
+    static const std::array<Definition, 15> table{ {
+        { "hasCompletedOnboarding", QMetaType::Bool, false },
+        { "hasSeenWorkflowHint", QMetaType::Bool, false },
+        { "workflowHintViews", QMetaType::Int, 0 },
+        { "hasSeenGalleryHint", QMetaType::Bool, false },
+        { "imageBackend", QMetaType::QString, QStringLiteral("mflux") },
+        { "remoteServerURL", QMetaType::QString, QString() },
+        { "llmProvider", QMetaType::QString, QStringLiteral("mlx_local") },
+        { "mlxModel", QMetaType::QString, QStringLiteral("mlx-community/Qwen3.5-9B-4bit") },
+        { "openrouterModel", QMetaType::QString, QStringLiteral("qwen/qwen3.5-27b") },
+        { "ollamaURL", QMetaType::QString, QStringLiteral("http://localhost:11434/v1/chat/completions") },
+        { "ollamaModel", QMetaType::QString, QStringLiteral("qwen3:8b") },
+        { "UpdateChecker.lastCheck", QMetaType::QDateTime, QVariant() },
+        { "UpdateChecker.skipVersion", QMetaType::QString, QVariant() },
+        { "UpdateChecker.autoCheckOnStartup", QMetaType::Bool, true },
+        { "reduceMotion", QMetaType::Bool, false },
+    } };
     return table;
 }
 
@@ -82,13 +82,20 @@ void Preferences::reset(Preference preference)
 const char *WindowState::keyName(WindowStateKey key)
 {
     switch (key) {
-    case WindowStateKey::Geometry: return "geometry";
-    case WindowStateKey::SelectedTab: return "selectedTab";
-    case WindowStateKey::GalleryViewMode: return "galleryViewMode";
-    case WindowStateKey::GallerySortBy: return "gallerySortBy";
-    case WindowStateKey::LastModel: return "lastModel";
-    case WindowStateKey::LastWidth: return "lastWidth";
-    case WindowStateKey::LastHeight: return "lastHeight";
+    case WindowStateKey::Geometry:
+        return "geometry";
+    case WindowStateKey::SelectedTab:
+        return "selectedTab";
+    case WindowStateKey::GalleryViewMode:
+        return "galleryViewMode";
+    case WindowStateKey::GallerySortBy:
+        return "gallerySortBy";
+    case WindowStateKey::LastModel:
+        return "lastModel";
+    case WindowStateKey::LastWidth:
+        return "lastWidth";
+    case WindowStateKey::LastHeight:
+        return "lastHeight";
     }
     return "";
 }
@@ -96,13 +103,20 @@ const char *WindowState::keyName(WindowStateKey key)
 QVariant WindowState::defaultValue(WindowStateKey key)
 {
     switch (key) {
-    case WindowStateKey::Geometry: return QByteArray();
-    case WindowStateKey::SelectedTab: return 0;
-    case WindowStateKey::GalleryViewMode: return QStringLiteral("grid");
-    case WindowStateKey::GallerySortBy: return QStringLiteral("newest");
-    case WindowStateKey::LastModel: return QString();
-    case WindowStateKey::LastWidth: return 1024;
-    case WindowStateKey::LastHeight: return 1024;
+    case WindowStateKey::Geometry:
+        return QByteArray();
+    case WindowStateKey::SelectedTab:
+        return 0;
+    case WindowStateKey::GalleryViewMode:
+        return QStringLiteral("grid");
+    case WindowStateKey::GallerySortBy:
+        return QStringLiteral("newest");
+    case WindowStateKey::LastModel:
+        return QString();
+    case WindowStateKey::LastWidth:
+        return 1024;
+    case WindowStateKey::LastHeight:
+        return 1024;
     }
     return {};
 }

@@ -27,8 +27,7 @@ enum class Preference {
     ReduceMotion,
 };
 
-class Preferences : public QObject
-{
+class Preferences : public QObject {
     Q_OBJECT
 public:
     struct Definition {
@@ -57,10 +56,17 @@ signals:
 };
 
 // State saved per window and restored with it, not a preference: a group of its own.
-enum class WindowStateKey { Geometry, SelectedTab, GalleryViewMode, GallerySortBy, LastModel, LastWidth, LastHeight };
+enum class WindowStateKey {
+    Geometry,
+    SelectedTab,
+    GalleryViewMode,
+    GallerySortBy,
+    LastModel,
+    LastWidth,
+    LastHeight
+};
 
-class WindowState
-{
+class WindowState {
 public:
     static constexpr const char *mainWindowGroup = "MainWindow";
 

@@ -4,6 +4,6 @@
 
 // The shell's start-up delays, counted from the first showing of the main window.
 struct ShellTimings {
-    std::chrono::milliseconds raiseDelay{300};
-    std::chrono::milliseconds updateCheckDelay{2000};
+    std::chrono::milliseconds raiseDelay{ 300 };
+    std::chrono::milliseconds updateCheckDelay{ 2000 };
 };

@@ -8,20 +8,23 @@ namespace Tabs {
 
 const std::array<Tab, count> &all()
 {
-    static const std::array<Tab, count> tabs{{
-        {Palettor, QT_TRANSLATE_NOOP("Tabs", "Palettor"), QT_TRANSLATE_NOOP("Tabs", "The Palettor"), "paintbrush",
-         "showPalettorAction", nullptr},
-        {Generate, QT_TRANSLATE_NOOP("Tabs", "Generate"), QT_TRANSLATE_NOOP("Tabs", "Generate"), "wand.and.stars",
-         "showGenerateAction", DesktopActions::newGeneration},
-        {Gallery, QT_TRANSLATE_NOOP("Tabs", "Gallery"), QT_TRANSLATE_NOOP("Tabs", "Gallery"),
-         "photo.on.rectangle.angled", "showGalleryAction", DesktopActions::openGallery},
-        {Settings, QT_TRANSLATE_NOOP("Tabs", "Settings"), QT_TRANSLATE_NOOP("Tabs", "Settings"), "gearshape",
-         "showSettingsAction", nullptr},
-    }};
+    static const std::array<Tab, count> tabs{ {
+        { Palettor, QT_TRANSLATE_NOOP("Tabs", "Palettor"), QT_TRANSLATE_NOOP("Tabs", "The Palettor"),
+            "paintbrush", "showPalettorAction", nullptr },
+        { Generate, QT_TRANSLATE_NOOP("Tabs", "Generate"), QT_TRANSLATE_NOOP("Tabs", "Generate"),
+            "wand.and.stars", "showGenerateAction", DesktopActions::newGeneration },
+        { Gallery, QT_TRANSLATE_NOOP("Tabs", "Gallery"), QT_TRANSLATE_NOOP("Tabs", "Gallery"),
+            "photo.on.rectangle.angled", "showGalleryAction", DesktopActions::openGallery },
+        { Settings, QT_TRANSLATE_NOOP("Tabs", "Settings"), QT_TRANSLATE_NOOP("Tabs", "Settings"), "gearshape",
+            "showSettingsAction", nullptr },
+    } };
     return tabs;
 }
 
-const Tab &at(Index index) { return all()[std::size_t(index)]; }
+const Tab &at(Index index)
+{
+    return all()[std::size_t(index)];
+}
 
 QString title(int index)
 {

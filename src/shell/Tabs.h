@@ -14,10 +14,10 @@ inline constexpr int count = 4;
 
 struct Tab {
     Index index;
-    const char *title;         // the tab's label
-    const char *menuTitle;     // its item in the View menu
-    const char *iconName;      // an icon of the app's set
-    const char *menuAction;    // object name of the View menu item
+    const char *title; // the tab's label
+    const char *menuTitle; // its item in the View menu
+    const char *iconName; // an icon of the app's set
+    const char *menuAction; // object name of the View menu item
     const char *desktopAction; // the desktop entry's action that opens it, or nullptr
 };
 

@@ -17,11 +17,11 @@ ToastManager &ToastManager::shared()
     return *instance;
 }
 
-void ToastManager::show(const QString &message, ToastStyle style, double duration,
-                        std::function<void()> undoAction)
+void ToastManager::show(
+    const QString &message, ToastStyle style, double duration, std::function<void()> undoAction)
 {
     m_dismissTimer.stop();
-    m_current = ToastMessage{QUuid::createUuid(), message, style, duration, std::move(undoAction)};
+    m_current = ToastMessage{ QUuid::createUuid(), message, style, duration, std::move(undoAction) };
     m_timerMessage = message;
     const double ms = std::max(0.0, duration * m_durationScale * 1000.0);
     m_dismissTimer.start(static_cast<int>(std::lround(std::min(ms, double(INT_MAX)))));

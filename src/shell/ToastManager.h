@@ -21,8 +21,7 @@ struct ToastMessage {
 };
 
 // The single transient notice at the top of the main window. Main thread only.
-class ToastManager : public QObject
-{
+class ToastManager : public QObject {
     Q_OBJECT
 public:
     static constexpr double plainDuration = 2.0;
@@ -36,7 +35,7 @@ public:
 
     // Replaces whatever is on screen at once and restarts the dismissal timer.
     void show(const QString &message, ToastStyle style, double duration = plainDuration,
-              std::function<void()> undoAction = {});
+        std::function<void()> undoAction = {});
     void dismiss();
 
     // What the toast's Undo button does: runs the action of the toast with this id once, then

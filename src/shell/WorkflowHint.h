@@ -4,8 +4,7 @@
 
 // The "where to start" hint above the tabs: shown during the first two appearances of the main
 // window, hidden from the third on or as soon as the user dismisses it.
-class WorkflowHint : public QObject
-{
+class WorkflowHint : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isVisible READ isVisible NOTIFY isVisibleChanged)
 public:

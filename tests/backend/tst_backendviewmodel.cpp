@@ -400,7 +400,8 @@ void BackendViewModelTest::interruptedGenerationFailsAndReconnectWorks()
 {
     QFETCH(bool, backendDies);
     FakeProject project;
-    project.fake.addRule("generate_image", {backendDies ? JSONObject{{"exit", 9}} : JSONObject{{"sleep", 30.0}}});
+    project.fake.addRule(
+        "generate_image", { backendDies ? JSONObject{ { "exit", 9 } } : JSONObject{ { "sleep", 30.0 } } });
     BackendViewModel model;
     project.attach(model);
     model.start();

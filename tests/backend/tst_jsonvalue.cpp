@@ -6,8 +6,7 @@
 
 Q_DECLARE_METATYPE(JSONValue)
 
-class JSONValueTest : public QObject
-{
+class JSONValueTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -39,25 +38,27 @@ void JSONValueTest::decodesEachCase_data()
     QTest::newRow("\"1\" is a string") << QByteArray("\"1\"") << JSONValue("1");
     QTest::newRow("null") << QByteArray("null") << JSONValue();
     QTest::newRow("negative fraction") << QByteArray("-2.5e1") << JSONValue(-25.0);
-    QTest::newRow("unsigned 64-bit") << QByteArray("18446744073709551615") << JSONValue(18446744073709551615.0);
+    QTest::newRow("unsigned 64-bit") << QByteArray("18446744073709551615")
+                                     << JSONValue(18446744073709551615.0);
     QTest::newRow("integer beyond 64 bits still fits a double")
         << QByteArray("123456789012345678901234567890") << JSONValue(123456789012345678901234567890.0);
-    QTest::newRow("escapes and unicode") << QByteArray(R"("a\nb\u00e9\ud83c\udfa8")")
-                                         << JSONValue(QStringLiteral("a\nb\u00e9\U0001F3A8"));
+    QTest::newRow("escapes and unicode")
+        << QByteArray(R"("a\nb\u00e9\ud83c\udfa8")") << JSONValue(QStringLiteral("a\nb\u00e9\U0001F3A8"));
     QTest::newRow("object with mixed array")
         << QByteArray(R"({"a":1,"b":[true,null,"x"]})")
-        << JSONValue(JSONObject{{"a", 1.0}, {"b", JSONArray{true, JSONValue(), "x"}}});
+        << JSONValue(JSONObject{ { "a", 1.0 }, { "b", JSONArray{ true, JSONValue(), "x" } } });
     QTest::newRow("lone surrogate escape becomes U+FFFD")
         << QByteArray(R"(["a\udc80b","\ud83c","\\udc80","\ud83c\udfa8"])")
-        << JSONValue(JSONArray{QStringLiteral("a\uFFFDb"), QStringLiteral("\uFFFD"), QStringLiteral("\\udc80"),
-                               QStringLiteral("\U0001F3A8")});
+        << JSONValue(JSONArray{ QStringLiteral("a\uFFFDb"), QStringLiteral("\uFFFD"),
+               QStringLiteral("\\udc80"), QStringLiteral("\U0001F3A8") });
     const JSONValue longIntegerAndSurrogate(
-        JSONObject{{"a", 123456789012345678901234567890.0}, {"b", QStringLiteral("\uFFFD")}});
+        JSONObject{ { "a", 123456789012345678901234567890.0 }, { "b", QStringLiteral("\uFFFD") } });
     QTest::newRow("long integer, then lone surrogate")
         << QByteArray(R"({"a":123456789012345678901234567890,"b":"\udc80"})") << longIntegerAndSurrogate;
     QTest::newRow("lone surrogate, then long integer")
         << QByteArray(R"({"b":"\udc80","a":123456789012345678901234567890})") << longIntegerAndSurrogate;
-    QTest::newRow("duplicate key: last wins") << QByteArray(R"({"a":1,"a":2})") << JSONValue(JSONObject{{"a", 2.0}});
+    QTest::newRow("duplicate key: last wins")
+        << QByteArray(R"({"a":1,"a":2})") << JSONValue(JSONObject{ { "a", 2.0 } });
 }
 
 void JSONValueTest::decodesEachCase()
@@ -115,9 +116,10 @@ void JSONValueTest::encodesCompactly_data()
     QTest::newRow("quotes, backslash, control")
         << JSONValue(QStringLiteral("\"\\\t\x01")) << QByteArray(R"("\"\\\t\u0001")");
     QTest::newRow("unicode as UTF-8") << JSONValue(QStringLiteral("é")) << QByteArray("\"\xc3\xa9\"");
-    QTest::newRow("empty containers") << JSONValue(JSONArray{JSONObject{}, JSONArray{}}) << QByteArray("[{},[]]");
-    QTest::newRow("object without spaces")
-        << JSONValue(JSONObject{{"b", false}, {"a", JSONValue()}}) << QByteArray(R"({"a":null,"b":false})");
+    QTest::newRow("empty containers")
+        << JSONValue(JSONArray{ JSONObject{}, JSONArray{} }) << QByteArray("[{},[]]");
+    QTest::newRow("object without spaces") << JSONValue(JSONObject{ { "b", false }, { "a", JSONValue() } })
+                                           << QByteArray(R"({"a":null,"b":false})");
 }
 
 void JSONValueTest::encodesCompactly()
@@ -150,7 +152,7 @@ void JSONValueTest::requestOmitsAbsentParams()
     request.id = "A";
     request.method = "ping";
     QCOMPARE(request.toJSON().encode(), QByteArray(R"({"id":"A","jsonrpc":"2.0","method":"ping"})"));
-    request.params = JSONObject{{"offset", 0.0}};
+    request.params = JSONObject{ { "offset", 0.0 } };
     QVERIFY(request.toJSON().encode().contains(R"("params":{"offset":0})"));
 }
 
@@ -161,14 +163,16 @@ void JSONValueTest::decodesResponses_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<bool>("hasResult");
     QTest::addColumn<bool>("hasError");
-    QTest::newRow("null result reads as absent") << QByteArray(R"({"jsonrpc":"2.0","id":"A","result":null})")
-                                                 << true << "A" << false << false;
-    QTest::newRow("numeric id fails") << QByteArray(R"({"jsonrpc":"2.0","id":7,"result":1})") << false << "" << false
-                                      << false;
-    QTest::newRow("missing jsonrpc fails") << QByteArray(R"({"id":"A","result":1})") << false << "" << false << false;
-    QTest::newRow("null id is no id") << QByteArray(R"({"jsonrpc":"2.0","id":null,"result":1})") << true << ""
-                                      << true << false;
-    QTest::newRow("error payload") << QByteArray(R"({"jsonrpc":"2.0","id":"B","error":{"code":-32601,"message":"x"}})")
+    QTest::newRow("null result reads as absent")
+        << QByteArray(R"({"jsonrpc":"2.0","id":"A","result":null})") << true << "A" << false << false;
+    QTest::newRow("numeric id fails")
+        << QByteArray(R"({"jsonrpc":"2.0","id":7,"result":1})") << false << "" << false << false;
+    QTest::newRow("missing jsonrpc fails")
+        << QByteArray(R"({"id":"A","result":1})") << false << "" << false << false;
+    QTest::newRow("null id is no id")
+        << QByteArray(R"({"jsonrpc":"2.0","id":null,"result":1})") << true << "" << true << false;
+    QTest::newRow("error payload") << QByteArray(
+        R"({"jsonrpc":"2.0","id":"B","error":{"code":-32601,"message":"x"}})")
                                    << true << "B" << false << true;
     QTest::newRow("error without message fails")
         << QByteArray(R"({"jsonrpc":"2.0","id":"B","error":{"code":1}})") << false << "" << false << false;
@@ -197,13 +201,14 @@ void JSONValueTest::decodesProgress_data()
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<bool>("decodes");
     QTest::newRow("complete") << QByteArray(
-        R"({"jsonrpc":"2.0","method":"progress","params":{"stage":"s","percent":40.5,"message":"m"}})") << true;
+        R"({"jsonrpc":"2.0","method":"progress","params":{"stage":"s","percent":40.5,"message":"m"}})")
+                              << true;
     QTest::newRow("without params") << QByteArray(R"({"jsonrpc":"2.0","method":"progress"})") << true;
     QTest::newRow("params lack message")
         << QByteArray(R"({"jsonrpc":"2.0","method":"progress","params":{"stage":"s","percent":1}})") << false;
-    QTest::newRow("percent as text")
-        << QByteArray(R"({"jsonrpc":"2.0","method":"progress","params":{"stage":"s","percent":"1","message":"m"}})")
-        << false;
+    QTest::newRow("percent as text") << QByteArray(
+        R"({"jsonrpc":"2.0","method":"progress","params":{"stage":"s","percent":"1","message":"m"}})")
+                                     << false;
 }
 
 void JSONValueTest::decodesProgress()
@@ -224,14 +229,15 @@ void JSONValueTest::describesClientErrors_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<JSONValue>("data");
     QTest::addColumn<QString>("description");
-    const JSONValue none = JSONObject{{"absent", true}};
-    QTest::newRow("detail and fix") << "server" << JSONValue(JSONObject{{"detail", "D"}, {"fix", "F"}})
+    const JSONValue none = JSONObject{ { "absent", true } };
+    QTest::newRow("detail and fix") << "server" << JSONValue(JSONObject{ { "detail", "D" }, { "fix", "F" } })
                                     << "Server error (7): M\nDetail: D\nSuggested fix: F";
-    QTest::newRow("empty detail omitted") << "server" << JSONValue(JSONObject{{"detail", ""}, {"fix", "F"}})
-                                          << "Server error (7): M\nSuggested fix: F";
+    QTest::newRow("empty detail omitted")
+        << "server" << JSONValue(JSONObject{ { "detail", "" }, { "fix", "F" } })
+        << "Server error (7): M\nSuggested fix: F";
     QTest::newRow("data is text") << "server" << JSONValue("D") << "Server error (7): M";
-    QTest::newRow("detail of another type") << "server" << JSONValue(JSONObject{{"detail", 3.0}})
-                                            << "Server error (7): M";
+    QTest::newRow("detail of another type")
+        << "server" << JSONValue(JSONObject{ { "detail", 3.0 } }) << "Server error (7): M";
     QTest::newRow("no data") << "server-nodata" << JSONValue() << "Server error (7): M";
     QTest::newRow("pipe") << "pipe" << JSONValue() << "Failed to write to backend pipe: Broken pipe";
     QTest::newRow("not running") << "notRunning" << JSONValue() << "Python backend is not running.";
@@ -246,9 +252,9 @@ void JSONValueTest::describesClientErrors()
     QFETCH(QString, description);
     auto make = [&]() -> RPCClientError {
         if (kind == "server")
-            return RPCClientError::serverError({7, "M", data});
+            return RPCClientError::serverError({ 7, "M", data });
         if (kind == "server-nodata")
-            return RPCClientError::serverError({7, "M", std::nullopt});
+            return RPCClientError::serverError({ 7, "M", std::nullopt });
         if (kind == "pipe")
             return RPCClientError::pipeWriteFailure("Broken pipe");
         if (kind == "notRunning")
@@ -270,11 +276,13 @@ void JSONValueTest::readsRecords_data()
         R"({"image_path":"/a.png","prompt":"p","model":"m","width":512,"height":768,"seed":42,"generation_time":1.5})")
                                        << true;
     QTest::newRow("fractional width fails")
-        << QByteArray(R"({"image_path":"/a.png","prompt":"p","model":"m","width":512.5,"height":768})") << false;
+        << QByteArray(R"({"image_path":"/a.png","prompt":"p","model":"m","width":512.5,"height":768})")
+        << false;
     QTest::newRow("missing image_path fails")
         << QByteArray(R"({"prompt":"p","model":"m","width":512,"height":768})") << false;
     QTest::newRow("null optional fields")
-        << QByteArray(R"({"image_path":"/a.png","prompt":"p","model":"m","width":1,"height":1,"seed":null})") << true;
+        << QByteArray(R"({"image_path":"/a.png","prompt":"p","model":"m","width":1,"height":1,"seed":null})")
+        << true;
 }
 
 void JSONValueTest::readsRecords()

@@ -6,8 +6,7 @@ using namespace std::chrono_literals;
 
 // The backend link against the bundled reference backend: a real generation and the gallery,
 // template and overlay replies read into their records.
-class ReferenceBackendTest : public QObject
-{
+class ReferenceBackendTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -27,7 +26,7 @@ void ReferenceBackendTest::initTestCase()
     qputenv("ARTWORK_DATA_DIR", m_data.path().toUtf8());
     qputenv("ARTWORK_DISK_WARNING_GB", "0");
     qputenv("ARTWORK_DISK_CRITICAL_GB", "0");
-    m_model.setSearchPaths({QString(), QString(), PICTAVIA_REFERENCE_BACKEND_DIR});
+    m_model.setSearchPaths({ QString(), QString(), PICTAVIA_REFERENCE_BACKEND_DIR });
     m_model.setLaunchCheckDelay(0ms);
     m_model.start();
     QTRY_VERIFY_WITH_TIMEOUT(m_model.isConnected(), 20000);
@@ -43,7 +42,8 @@ void ReferenceBackendTest::generatesAndPagesTheGallery()
 
     QList<double> progress;
     QObject listening;
-    connect(&m_model, &BackendViewModel::progressPercentChanged, &listening, [&progress](double p) { progress << p; });
+    connect(&m_model, &BackendViewModel::progressPercentChanged, &listening,
+        [&progress](double p) { progress << p; });
     GenerateImageRequest request;
     request.prompt = "synthwave sunset over a neon city";
     request.width = 256;
@@ -65,7 +65,8 @@ void ReferenceBackendTest::generatesAndPagesTheGallery()
     QCOMPARE(page.items[0].imagePath, result.imagePath);
     QVERIFY(page.items[0].createdAt.secsTo(QDateTime::currentDateTimeUtc()) < 600);
 
-    QCoro::waitFor(m_model.updateArtwork(page.items[0].id, JSONObject{{"rating", 4.0}, {"favorite", true}}));
+    QCoro::waitFor(
+        m_model.updateArtwork(page.items[0].id, JSONObject{ { "rating", 4.0 }, { "favorite", true } }));
     const QList<GalleryItemData> all = QCoro::waitFor(m_model.getGallery());
     QCOMPARE(all.size(), 1);
     QCOMPARE(all[0].rating, 4);
@@ -79,12 +80,12 @@ void ReferenceBackendTest::collectionsTemplatesAndOverlay()
     const ArtworkItem item = page.items[0];
     QCoro::waitFor(m_model.addToCollection(item.id, "Album Covers"));
     const QList<Collection> collections = QCoro::waitFor(m_model.getCollections());
-    QCOMPARE(collections, (QList<Collection>{{"Album Covers", 1}}));
+    QCOMPARE(collections, (QList<Collection>{ { "Album Covers", 1 } }));
 
     const QList<JSONObject> albumTemplates = QCoro::waitFor(m_model.listTemplates("album"));
     QVERIFY(!albumTemplates.isEmpty());
     const QString templateId = *albumTemplates[0].find("id")->string();
-    const QString prompt = QCoro::waitFor(m_model.applyTemplate(templateId, {{"genre", "synthwave"}}));
+    const QString prompt = QCoro::waitFor(m_model.applyTemplate(templateId, { { "genre", "synthwave" } }));
     QVERIFY(!prompt.isEmpty());
 
     CompositeImageRequest overlay;
@@ -112,7 +113,8 @@ QCoro::Task<QString> failureOf(QCoro::Task<UpscaleResultData> task)
 
 void ReferenceBackendTest::backendFailuresComeBackAsServerErrors()
 {
-    const QString failure = QCoro::waitFor(failureOf(m_model.upscaleImage("/nonexistent.png", 3000, 3000, "lanczos")));
+    const QString failure
+        = QCoro::waitFor(failureOf(m_model.upscaleImage("/nonexistent.png", 3000, 3000, "lanczos")));
     QVERIFY2(failure.startsWith("Server error ("), qPrintable(failure));
     QVERIFY(!m_model.isGenerating());
     QVERIFY(m_model.isConnected());

@@ -10,9 +10,18 @@ using Kind = RPCClientError::Kind;
 
 namespace {
 
-JSONObject reply(const JSONValue &result) { return JSONObject{{"reply", JSONObject{{"result", result}}}}; }
-JSONObject raw(const QString &text) { return JSONObject{{"raw", text}}; }
-JSONObject sleepFor(double seconds) { return JSONObject{{"sleep", seconds}}; }
+JSONObject reply(const JSONValue &result)
+{
+    return JSONObject{ { "reply", JSONObject{ { "result", result } } } };
+}
+JSONObject raw(const QString &text)
+{
+    return JSONObject{ { "raw", text } };
+}
+JSONObject sleepFor(double seconds)
+{
+    return JSONObject{ { "sleep", seconds } };
+}
 QString replyLine(const QString &id, const QString &result)
 {
     return QStringLiteral(R"({"jsonrpc":"2.0","id":"%1","result":%2})").arg(id, result) + u'\n';
@@ -29,8 +38,7 @@ std::unique_ptr<JSONRPCClient> startedClient(FakeBackend &fake, QMap<QString, QS
 
 } // namespace
 
-class RPCClientTest : public QObject
-{
+class RPCClientTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -59,15 +67,17 @@ void RPCClientTest::answersRequestsAcrossChunkShapes_data()
 {
     QTest::addColumn<JSONArray>("actions");
     const QString line = replyLine("{id}", R"({"ok":true})");
-    QTest::newRow("one line") << JSONArray{raw(line)};
-    QTest::newRow("split over three chunks")
-        << JSONArray{JSONObject{{"chunks", JSONArray{line.left(10), line.mid(10, 20), line.mid(30)}}, {"delay", 0.05}}};
-    QTest::newRow("blank lines around") << JSONArray{raw("\n\n" + line + "\n")};
-    QTest::newRow("carriage return before line feed") << JSONArray{raw(line.chopped(1) + "\r\n")};
-    QTest::newRow("reply for an unknown id first")
-        << JSONArray{raw(replyLine("NOT-A-REQUEST", "1") + R"({"jsonrpc":"2.0","result":2})" + "\n" + line)};
+    QTest::newRow("one line") << JSONArray{ raw(line) };
+    QTest::newRow("split over three chunks") << JSONArray{ JSONObject{
+        { "chunks", JSONArray{ line.left(10), line.mid(10, 20), line.mid(30) } }, { "delay", 0.05 } } };
+    QTest::newRow("blank lines around") << JSONArray{ raw("\n\n" + line + "\n") };
+    QTest::newRow("carriage return before line feed") << JSONArray{ raw(line.chopped(1) + "\r\n") };
+    QTest::newRow("reply for an unknown id first") << JSONArray{ raw(
+        replyLine("NOT-A-REQUEST", "1") + R"({"jsonrpc":"2.0","result":2})" + "\n" + line) };
     QTest::newRow("other notification first")
-        << JSONArray{raw(R"({"jsonrpc":"2.0","method":"log","params":{"x":1}})" "\n" + line)};
+        << JSONArray{ raw(R"({"jsonrpc":"2.0","method":"log","params":{"x":1}})"
+                          "\n"
+               + line) };
 }
 
 void RPCClientTest::answersRequestsAcrossChunkShapes()
@@ -79,7 +89,7 @@ void RPCClientTest::answersRequestsAcrossChunkShapes()
     auto client = startedClient(fake);
     const SendOutcome outcome = sendAndWait(*client, "ping");
     QVERIFY2(outcome.response, outcome.error ? qPrintable(outcome.error->description()) : "no response");
-    QVERIFY(*outcome.response->result == JSONValue(JSONObject{{"ok", true}}));
+    QVERIFY(*outcome.response->result == JSONValue(JSONObject{ { "ok", true } }));
     QCOMPARE(log.entries(), QStringList());
 }
 
@@ -87,7 +97,7 @@ void RPCClientTest::deliversTwoRepliesInOneChunkInOrder()
 {
     FakeBackend fake;
     fake.addRule("first", {});
-    fake.addRule("second", {raw(replyLine("{prev}", "1") + replyLine("{id}", "2"))});
+    fake.addRule("second", { raw(replyLine("{prev}", "1") + replyLine("{id}", "2")) });
     auto client = startedClient(fake);
     std::vector<int> order;
     auto record = [&order](QCoro::Task<SendOutcome> task, int tag) -> QCoro::Task<SendOutcome> {
@@ -102,17 +112,20 @@ void RPCClientTest::deliversTwoRepliesInOneChunkInOrder()
     QVERIFY(a.response && b.response);
     QVERIFY(*a.response->result == JSONValue(1.0));
     QVERIFY(*b.response->result == JSONValue(2.0));
-    QCOMPARE(order, (std::vector<int>{1, 2}));
+    QCOMPARE(order, (std::vector<int>{ 1, 2 }));
 }
 
 void RPCClientTest::logsUndecodableLinesAndKeepsWaiting_data()
 {
     QTest::addColumn<JSONValue>("stray");
     QTest::addColumn<QString>("rawEntry");
-    QTest::newRow("diagnostic text") << JSONValue(raw("Loading model...\n")) << "[RPCClient] Raw line: Loading model...";
-    QTest::newRow("numeric id") << JSONValue(raw(R"({"jsonrpc":"2.0","id":7,"result":1})" "\n"))
+    QTest::newRow("diagnostic text") << JSONValue(raw("Loading model...\n"))
+                                     << "[RPCClient] Raw line: Loading model...";
+    QTest::newRow("numeric id") << JSONValue(raw(R"({"jsonrpc":"2.0","id":7,"result":1})"
+                                                 "\n"))
                                 << R"([RPCClient] Raw line: {"jsonrpc":"2.0","id":7,"result":1})";
-    QTest::newRow("invalid UTF-8") << JSONValue(JSONObject{{"raw_hex", "ff fe 0a"}}) << "[RPCClient] Raw line: <non-utf8 data>";
+    QTest::newRow("invalid UTF-8") << JSONValue(JSONObject{ { "raw_hex", "ff fe 0a" } })
+                                   << "[RPCClient] Raw line: <non-utf8 data>";
 }
 
 void RPCClientTest::logsUndecodableLinesAndKeepsWaiting()
@@ -120,7 +133,7 @@ void RPCClientTest::logsUndecodableLinesAndKeepsWaiting()
     QFETCH(JSONValue, stray);
     QFETCH(QString, rawEntry);
     FakeBackend fake;
-    fake.addRule("ping", {stray, reply("pong")});
+    fake.addRule("ping", { stray, reply("pong") });
     LogCapture log;
     auto client = startedClient(fake);
     const SendOutcome outcome = sendAndWait(*client, "ping");
@@ -135,19 +148,20 @@ void RPCClientTest::replyWithErrorFailsWithServerError()
 {
     FakeBackend fake;
     fake.addRule("generate_image",
-                 {raw(R"({"jsonrpc":"2.0","id":"{id}","result":{"a":1},"error":{"code":-32000,"message":"boom",)"
-                      R"("data":{"detail":"no weights","fix":"install them"}}})" "\n")});
+        { raw(R"({"jsonrpc":"2.0","id":"{id}","result":{"a":1},"error":{"code":-32000,"message":"boom",)"
+              R"("data":{"detail":"no weights","fix":"install them"}}})"
+              "\n") });
     auto client = startedClient(fake);
     const SendOutcome outcome = sendAndWait(*client, "generate_image");
     QVERIFY(outcome.failedWith(Kind::ServerError));
     QCOMPARE(outcome.error->description(),
-             "Server error (-32000): boom\nDetail: no weights\nSuggested fix: install them");
+        "Server error (-32000): boom\nDetail: no weights\nSuggested fix: install them");
 }
 
 void RPCClientTest::timesOutAndDropsTheLateReply()
 {
     FakeBackend fake;
-    fake.addRule("slow", {sleepFor(0.4), reply("late")});
+    fake.addRule("slow", { sleepFor(0.4), reply("late") });
     LogCapture log;
     auto client = startedClient(fake);
     QVERIFY(sendAndWait(*client, "slow", std::nullopt, 0.1).failedWith(Kind::Timeout));
@@ -162,10 +176,10 @@ void RPCClientTest::endOfOutputFailsWaitingRequests_data()
 {
     QTest::addColumn<JSONArray>("actions");
     QTest::newRow("partial line then end of output")
-        << JSONArray{raw(R"({"jsonrpc":"2.0","id":"{id}","result":1})"), JSONObject{{"exit", 0}}};
-    QTest::newRow("exit mid-request") << JSONArray{JSONObject{{"exit", 3}}};
-    QTest::newRow("output closed, child still running")
-        << JSONArray{raw(R"({"jsonrpc":"2.0","id":"{id}")"), JSONObject{{"close_stdout", true}}, sleepFor(5)};
+        << JSONArray{ raw(R"({"jsonrpc":"2.0","id":"{id}","result":1})"), JSONObject{ { "exit", 0 } } };
+    QTest::newRow("exit mid-request") << JSONArray{ JSONObject{ { "exit", 3 } } };
+    QTest::newRow("output closed, child still running") << JSONArray{ raw(R"({"jsonrpc":"2.0","id":"{id}")"),
+        JSONObject{ { "close_stdout", true } }, sleepFor(5) };
 }
 
 void RPCClientTest::endOfOutputFailsWaitingRequests()
@@ -185,7 +199,7 @@ void RPCClientTest::endOfOutputFailsWaitingRequests()
 void RPCClientTest::writeToExitedChildIsAnErrorNotACrash()
 {
     FakeBackend fake;
-    fake.addRule("quit", {JSONObject{{"exit", 0}}});
+    fake.addRule("quit", { JSONObject{ { "exit", 0 } } });
     auto client = startedClient(fake);
     QVERIFY(sendAndWait(*client, "quit").failedWith(Kind::ProcessNotRunning));
     QTRY_VERIFY(sendAndWait(*client, "ping", std::nullopt, 0.5).failedWith(Kind::PipeWriteFailure));
@@ -194,15 +208,15 @@ void RPCClientTest::writeToExitedChildIsAnErrorNotACrash()
 void RPCClientTest::stopFailsWaitingRequestsAndLaterSends()
 {
     FakeBackend fake;
-    fake.addRule("generate_image", {sleepFor(30)});
+    fake.addRule("generate_image", { sleepFor(30) });
     auto client = startedClient(fake);
     auto waiting = sendCapturing(client.get(), "generate_image", std::nullopt, 600);
-    QTRY_COMPARE(fake.receivedMethods(), QStringList{"generate_image"});
+    QTRY_COMPARE(fake.receivedMethods(), QStringList{ "generate_image" });
     client->stop();
     QVERIFY(QCoro::waitFor(waiting).failedWith(Kind::ProcessNotRunning));
     QVERIFY(!client->isRunning());
     QVERIFY(sendAndWait(*client, "ping").failedWith(Kind::ProcessNotRunning));
-    QCOMPARE(fake.receivedMethods(), QStringList{"generate_image"});
+    QCOMPARE(fake.receivedMethods(), QStringList{ "generate_image" });
 }
 
 void RPCClientTest::startTwiceLaunchesOneChild()
@@ -219,7 +233,7 @@ void RPCClientTest::requestsCarryFreshUuidsAndExactParams()
     FakeBackend fake;
     auto client = startedClient(fake);
     QVERIFY(sendAndWait(*client, "ping").response);
-    QVERIFY(sendAndWait(*client, "get_gallery", JSONObject{{"offset", 0.0}, {"limit", 50.0}}).response);
+    QVERIFY(sendAndWait(*client, "get_gallery", JSONObject{ { "offset", 0.0 }, { "limit", 50.0 } }).response);
     const QByteArray received = fake.receivedBytes();
     QVERIFY(received.contains(R"("params":{"limit":50,"offset":0})"));
     const QList<JSONValue> requests = fake.receivedRequests();
@@ -239,7 +253,8 @@ void RPCClientTest::environmentMergesWithBytecodeOff()
     qputenv("PICTAVIA_TEST_INHERITED", "parent");
     qputenv("PICTAVIA_TEST_OVERRIDDEN", "parent");
     FakeBackend fake;
-    auto client = startedClient(fake, {{"PICTAVIA_TEST_OVERRIDDEN", "given"}, {"PYTHONDONTWRITEBYTECODE", "0"}});
+    auto client = startedClient(
+        fake, { { "PICTAVIA_TEST_OVERRIDDEN", "given" }, { "PYTHONDONTWRITEBYTECODE", "0" } });
     QVERIFY(sendAndWait(*client, "ping").response);
     const JSONObject environment = fake.childEnvironment();
     QCOMPARE(*environment.find("PICTAVIA_TEST_INHERITED")->string(), "parent");
@@ -250,37 +265,43 @@ void RPCClientTest::environmentMergesWithBytecodeOff()
 void RPCClientTest::forwardsStandardErrorPerChunk()
 {
     FakeBackend fake;
-    fake.addRule("ping", {JSONObject{{"stderr", "one\ntwo\n"}}, sleepFor(0.2), reply(true)});
+    fake.addRule("ping", { JSONObject{ { "stderr", "one\ntwo\n" } }, sleepFor(0.2), reply(true) });
     LogCapture log;
     auto client = startedClient(fake);
     QVERIFY(sendAndWait(*client, "ping").response);
-    QTRY_COMPARE(log.entries(), QStringList{"[Backend stderr] one\ntwo\n"});
+    QTRY_COMPARE(log.entries(), QStringList{ "[Backend stderr] one\ntwo\n" });
 }
 
 void RPCClientTest::routesProgressBeforeTheReply()
 {
     FakeBackend fake;
-    const QString progress = R"({"jsonrpc":"2.0","method":"progress","params":{"id":"j","stage":"denoise","percent":%1,"message":"Step %1"}})";
-    fake.addRule("generate_image", {raw(progress.arg(25) + "\n" + progress.arg(75) + "\n" + replyLine("{id}", "{}"))});
+    const QString progress
+        = R"({"jsonrpc":"2.0","method":"progress","params":{"id":"j","stage":"denoise","percent":%1,"message":"Step %1"}})";
+    fake.addRule("generate_image",
+        { raw(progress.arg(25) + "\n" + progress.arg(75) + "\n" + replyLine("{id}", "{}")) });
     QMap<QString, QString> environment = fake.environment();
     JSONRPCClient client(fake.pythonPath(), "artwork.rpc_server", environment);
     QStringList events;
-    client.setProgressHandler([&events](const ArtworkProgress &p) { events << QString::number(p.percent) + " " + p.message; });
+    client.setProgressHandler(
+        [&events](const ArtworkProgress &p) { events << QString::number(p.percent) + " " + p.message; });
     client.start();
     auto task = [](JSONRPCClient *c, QStringList *events) -> QCoro::Task<> {
         co_await c->send("generate_image", std::nullopt, 30);
         events->append("reply");
     }(&client, &events);
     QCoro::waitFor(task);
-    QCOMPARE(events, (QStringList{"25 Step 25", "75 Step 75", "reply"}));
+    QCOMPARE(events, (QStringList{ "25 Step 25", "75 Step 75", "reply" }));
 }
 
 void RPCClientTest::ignoresProgressWithoutParamsOrHandler()
 {
     FakeBackend fake;
-    fake.addRule("generate_image", {raw(R"({"jsonrpc":"2.0","method":"progress"})" "\n"
-                                        R"({"jsonrpc":"2.0","method":"progress","params":{"stage":"s","percent":1}})" "\n"),
-                                    reply(1)});
+    fake.addRule("generate_image",
+        { raw(R"({"jsonrpc":"2.0","method":"progress"})"
+              "\n"
+              R"({"jsonrpc":"2.0","method":"progress","params":{"stage":"s","percent":1}})"
+              "\n"),
+            reply(1) });
     LogCapture log;
     auto client = startedClient(fake);
     int calls = 0;
@@ -293,10 +314,11 @@ void RPCClientTest::ignoresProgressWithoutParamsOrHandler()
 
 void RPCClientTest::decodesLargeRepliesInOrderOffTheMainThread()
 {
-    const QString big = QString(R"({"items":["%1"]})").arg(QString(JSONRPCClient::offThreadDecodeThreshold * 2, u'x'));
+    const QString big
+        = QString(R"({"items":["%1"]})").arg(QString(JSONRPCClient::offThreadDecodeThreshold * 2, u'x'));
     FakeBackend fake;
     fake.addRule("get_gallery", {});
-    fake.addRule("ping", {raw(replyLine("{prev}", big) + replyLine("{id}", R"("small")"))});
+    fake.addRule("ping", { raw(replyLine("{prev}", big) + replyLine("{id}", R"("small")")) });
     auto client = startedClient(fake);
     auto large = sendCapturing(client.get(), "get_gallery", std::nullopt, 30);
     auto small = sendCapturing(client.get(), "ping", std::nullopt, 30);
@@ -304,17 +326,17 @@ void RPCClientTest::decodesLargeRepliesInOrderOffTheMainThread()
     const SendOutcome b = QCoro::waitFor(small);
     QVERIFY(a.response && b.response);
     QCOMPARE(a.response->result->object()->find("items")->array()->at(0).string()->size(),
-             JSONRPCClient::offThreadDecodeThreshold * 2);
+        JSONRPCClient::offThreadDecodeThreshold * 2);
     QVERIFY(*b.response->result == JSONValue("small"));
 }
 
 void RPCClientTest::destroyingTheClientFailsWaitingRequests()
 {
     FakeBackend fake;
-    fake.addRule("generate_image", {sleepFor(30)});
+    fake.addRule("generate_image", { sleepFor(30) });
     auto client = startedClient(fake);
     auto waiting = sendCapturing(client.get(), "generate_image", std::nullopt, 600);
-    QTRY_COMPARE(fake.receivedMethods(), QStringList{"generate_image"});
+    QTRY_COMPARE(fake.receivedMethods(), QStringList{ "generate_image" });
     client.reset();
     QVERIFY(QCoro::waitFor(waiting).failedWith(Kind::ProcessNotRunning));
 }

@@ -47,8 +47,7 @@ void dispatch(const IncomingMessage &message, PendingRequests &pending)
         if (!message.response.id)
             return;
         if (message.response.error)
-            pending.complete(*message.response.id,
-                             RPCClientError::serverError(*message.response.error));
+            pending.complete(*message.response.id, RPCClientError::serverError(*message.response.error));
         else
             pending.complete(*message.response.id, message.response);
         return;
@@ -72,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     std::map<QString, int> completions;
     PendingRequests pending;
-    for (const char *id : {"A", "B", "C"}) {
+    for (const char *id : { "A", "B", "C" }) {
         const QString key = QString::fromLatin1(id);
         completions[key] = 0;
         pending.add(key, [&completions, key](PendingRequests::Outcome) {

@@ -18,13 +18,9 @@ namespace GalleryTest {
 // One gallery item as the backend sends it; createdAt is an internet date-time text.
 inline JSONObject itemJSON(const QString &id, const QString &createdAt, JSONObject extra = {})
 {
-    JSONObject item{{"id", id},
-                    {"image_path", QStringLiteral("/images/") + id + QStringLiteral(".png")},
-                    {"prompt", QStringLiteral("Prompt ") + id},
-                    {"model", QStringLiteral("flux-schnell")},
-                    {"width", 1024},
-                    {"height", 1024},
-                    {"created_at", createdAt}};
+    JSONObject item{ { "id", id }, { "image_path", QStringLiteral("/images/") + id + QStringLiteral(".png") },
+        { "prompt", QStringLiteral("Prompt ") + id }, { "model", QStringLiteral("flux-schnell") },
+        { "width", 1024 }, { "height", 1024 }, { "created_at", createdAt } };
     for (const auto &[key, value] : extra)
         item.insert(key, value);
     return item;
@@ -36,20 +32,19 @@ inline JSONArray itemRange(int first, int count)
     const QDateTime base = QDateTime::fromString(QStringLiteral("2025-01-01T00:00:00Z"), Qt::ISODate);
     JSONArray items;
     for (int i = first; i < first + count; ++i)
-        items.push_back(itemJSON(QStringLiteral("i%1").arg(i),
-                                 base.addSecs(-60LL * i).toUTC().toString(Qt::ISODate)));
+        items.push_back(
+            itemJSON(QStringLiteral("i%1").arg(i), base.addSecs(-60LL * i).toUTC().toString(Qt::ISODate)));
     return items;
 }
 
 inline JSONObject pageJSON(const JSONArray &items, qint64 total, qint64 offset)
 {
-    return JSONObject{{"items", items}, {"total_count", double(total)}, {"offset", double(offset)},
-                      {"limit", 50}};
+    return JSONObject{ { "items", items }, { "total_count", double(total) }, { "offset", double(offset) },
+        { "limit", 50 } };
 }
 
 // A BackendViewModel talking to the scripted channel. Add rules to `fake` before start().
-struct ScriptedBackend
-{
+struct ScriptedBackend {
     ScriptedChannel fake;
     BackendViewModel backend;
 

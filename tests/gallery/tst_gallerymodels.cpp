@@ -9,13 +9,13 @@ namespace {
 
 JSONObject minimalItem()
 {
-    return {{"id", "a"}, {"image_path", "/a.png"}, {"prompt", "p"}, {"model", "m"}, {"width", 1024}, {"height", 768}};
+    return { { "id", "a" }, { "image_path", "/a.png" }, { "prompt", "p" }, { "model", "m" },
+        { "width", 1024 }, { "height", 768 } };
 }
 
 } // namespace
 
-class GalleryModelsTest : public QObject
-{
+class GalleryModelsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -67,7 +67,7 @@ void GalleryModelsTest::defaultsForAbsentOptionalKeys()
     withNulls.insert("tags", JSONValue());
     withNulls.insert("favorite", JSONValue());
     withNulls.insert("seed", JSONValue());
-    for (const JSONObject &object : {minimalItem(), withNulls}) {
+    for (const JSONObject &object : { minimalItem(), withNulls }) {
         const ArtworkItem item = ArtworkItem::fromJSON(object);
         QCOMPARE(item.rating, 0);
         QVERIFY(item.tags.isEmpty());
@@ -99,7 +99,7 @@ void GalleryModelsTest::requiredKeysFailTheList()
         broken.remove(key);
     else
         broken.insert(key, value);
-    const JSONArray list{minimalItem(), broken};
+    const JSONArray list{ minimalItem(), broken };
     QVERIFY_THROWS_EXCEPTION(JSONError, ArtworkItem::listFromJSON(list));
 }
 
@@ -110,15 +110,15 @@ void GalleryModelsTest::fullListRecordsConvertByTheSameRules()
     JSONObject dated = minimalItem();
     dated.insert("id", "b");
     dated.insert("created_at", "2025-03-14T09:26:53Z");
-    dated.insert("tags", JSONArray{"x"});
+    dated.insert("tags", JSONArray{ "x" });
     const QDateTime before = QDateTime::currentDateTimeUtc();
     const QList<ArtworkItem> items = GalleryStore::itemsFromGalleryData(
-        {GalleryItemData::fromJSON(record), GalleryItemData::fromJSON(dated)});
+        { GalleryItemData::fromJSON(record), GalleryItemData::fromJSON(dated) });
     QCOMPARE(items.size(), 2);
     QVERIFY(items[0].createdAt >= before);
     QCOMPARE(items[0].rating, 0);
     QCOMPARE(items[1].createdAt, QDateTime::fromString("2025-03-14T09:26:53Z", Qt::ISODate));
-    QCOMPARE(items[1].tags, QStringList{"x"});
+    QCOMPARE(items[1].tags, QStringList{ "x" });
 }
 
 QTEST_GUILESS_MAIN(GalleryModelsTest)

@@ -26,18 +26,18 @@ const JSONObject *paramsOf(const JSONObject &request)
 
 JSONObject errorReply(const QString &message)
 {
-    return JSONObject{{"reply", JSONObject{{"error", JSONObject{{"code", -32000}, {"message", message}}}}}};
+    return JSONObject{ { "reply",
+        JSONObject{ { "error", JSONObject{ { "code", -32000 }, { "message", message } } } } } };
 }
 
 JSONObject resultReply(const JSONValue &result)
 {
-    return JSONObject{{"reply", JSONObject{{"result", result}}}};
+    return JSONObject{ { "reply", JSONObject{ { "result", result } } } };
 }
 
 } // namespace
 
-class GalleryStoreTest : public QObject
-{
+class GalleryStoreTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -100,14 +100,14 @@ void GalleryStoreTest::pageIsSortedNewestFirstAndStably()
     // "b" and "c" share an instant and keep their order; "bad" has a fractional-second date and
     // therefore counts as created now.
     backend.fake.addReply("get_gallery",
-                          pageJSON({itemJSON("a", "2025-01-01T00:00:00Z"), itemJSON("b", "2025-02-01T10:00:00+02:00"),
-                                    itemJSON("c", "2025-02-01T08:00:00Z"), itemJSON("bad", "2025-03-14T09:26:53.123"),
-                                    itemJSON("d", "2025-03-01T00:00:00Z")},
-                                   5, 0));
+        pageJSON({ itemJSON("a", "2025-01-01T00:00:00Z"), itemJSON("b", "2025-02-01T10:00:00+02:00"),
+                     itemJSON("c", "2025-02-01T08:00:00Z"), itemJSON("bad", "2025-03-14T09:26:53.123"),
+                     itemJSON("d", "2025-03-01T00:00:00Z") },
+            5, 0));
     backend.start();
     GalleryStore store(&backend.backend);
     QCoro::waitFor(store.refresh());
-    QCOMPARE(ids(store.items()), (QStringList{"bad", "d", "b", "c", "a"}));
+    QCOMPARE(ids(store.items()), (QStringList{ "bad", "d", "b", "c", "a" }));
     QVERIFY(!store.hasMore());
 }
 
@@ -115,16 +115,17 @@ void GalleryStoreTest::refreshFallsBackToTheFullList()
 {
     ScriptedBackend backend;
     backend.fake.addError("get_gallery", -32602, "offset not supported");
-    backend.fake.addReply("get_gallery", JSONArray{itemJSON("old", "2024-01-01T00:00:00Z"),
-                                                   itemJSON("new", "2025-01-01T00:00:00Z", {{"rating", 4}}),
-                                                   itemJSON("mid", "2024-06-01T00:00:00Z")});
+    backend.fake.addReply("get_gallery",
+        JSONArray{ itemJSON("old", "2024-01-01T00:00:00Z"),
+            itemJSON("new", "2025-01-01T00:00:00Z", { { "rating", 4 } }),
+            itemJSON("mid", "2024-06-01T00:00:00Z") });
     backend.start();
     GalleryStore store(&backend.backend);
     QSignalSpy refreshed(&store, &GalleryStore::galleryDidRefresh);
     LogCapture log;
 
     QCoro::waitFor(store.refresh());
-    QCOMPARE(ids(store.items()), (QStringList{"new", "mid", "old"}));
+    QCOMPARE(ids(store.items()), (QStringList{ "new", "mid", "old" }));
     QCOMPARE(store.items().first().rating, 4);
     QCOMPARE(store.items().last().rating, 0);
     QCOMPARE(store.totalCount(), 3);
@@ -147,7 +148,7 @@ void GalleryStoreTest::refreshFailureKeepsItemsAndLogs()
     // A full list whose item lacks "prompt" fails its reading.
     JSONObject broken = itemJSON("x", "2025-01-01T00:00:00Z");
     broken.remove("prompt");
-    backend.fake.addReply("get_gallery", JSONArray{broken});
+    backend.fake.addReply("get_gallery", JSONArray{ broken });
     backend.start();
     GalleryStore store(&backend.backend);
     QCoro::waitFor(store.refresh());
@@ -162,14 +163,16 @@ void GalleryStoreTest::refreshFailureKeepsItemsAndLogs()
     QVERIFY(!store.isLoading());
     QCOMPARE(refreshed.count(), 0);
     QCOMPARE(log.entries().size(), 1);
-    QVERIFY2(log.entries().first().startsWith("[GalleryStore] refresh failed: "), qPrintable(log.entries().first()));
+    QVERIFY2(log.entries().first().startsWith("[GalleryStore] refresh failed: "),
+        qPrintable(log.entries().first()));
     QVERIFY(log.entries().first().contains("prompt"));
 }
 
 void GalleryStoreTest::loadMoreGuards()
 {
     ScriptedBackend backend;
-    backend.fake.addRule("get_gallery", {JSONObject{{"sleep", 0.3}}, resultReply(pageJSON(itemRange(0, 50), 100, 0))});
+    backend.fake.addRule(
+        "get_gallery", { JSONObject{ { "sleep", 0.3 } }, resultReply(pageJSON(itemRange(0, 50), 100, 0)) });
     backend.fake.addError("get_gallery", -32000, "second page broke");
     backend.start();
     GalleryStore store(&backend.backend);
@@ -185,7 +188,8 @@ void GalleryStoreTest::loadMoreGuards()
 
     LogCapture log;
     QCoro::waitFor(store.loadMore());
-    QCOMPARE(log.entries(), QStringList{"[GalleryStore] loadMore failed: Server error (-32000): second page broke"});
+    QCOMPARE(log.entries(),
+        QStringList{ "[GalleryStore] loadMore failed: Server error (-32000): second page broke" });
     QCOMPARE(store.items().size(), 50);
     QCOMPARE(store.currentOffset(), 50);
     QVERIFY(store.hasMore());
@@ -198,11 +202,14 @@ void GalleryStoreTest::optimisticEditsRevertById_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<JSONValue>("sent");
     QTest::addColumn<QString>("logLine");
-    QTest::newRow("favourite") << "favorite" << "favorite" << JSONValue(true)
+    QTest::newRow("favourite") << "favorite"
+                               << "favorite" << JSONValue(true)
                                << "[GalleryStore] toggleFavorite failed: Server error (-32000): refused";
-    QTest::newRow("rating") << "rating" << "rating" << JSONValue(5)
+    QTest::newRow("rating") << "rating"
+                            << "rating" << JSONValue(5)
                             << "[GalleryStore] setRating failed: Server error (-32000): refused";
-    QTest::newRow("clear rating") << "clearRating" << "rating" << JSONValue(0)
+    QTest::newRow("clear rating") << "clearRating"
+                                  << "rating" << JSONValue(0)
                                   << "[GalleryStore] setRating failed: Server error (-32000): refused";
 }
 
@@ -214,17 +221,18 @@ void GalleryStoreTest::optimisticEditsRevertById()
     QFETCH(QString, logLine);
 
     ScriptedBackend backend;
-    backend.fake.addReply("get_gallery", pageJSON({itemJSON("a", "2025-02-01T00:00:00Z", {{"rating", 3}}),
-                                                   itemJSON("b", "2025-01-01T00:00:00Z", {{"rating", 3}})},
-                                                  2, 0));
+    backend.fake.addReply("get_gallery",
+        pageJSON({ itemJSON("a", "2025-02-01T00:00:00Z", { { "rating", 3 } }),
+                     itemJSON("b", "2025-01-01T00:00:00Z", { { "rating", 3 } }) },
+            2, 0));
     backend.fake.addReply("update_artwork", JSONValue());
     // The second refresh moves "b" to the front before the refused update's reply arrives.
     backend.fake.addRule("get_gallery",
-                         {JSONObject{{"sleep", 0.2}},
-                          resultReply(pageJSON({itemJSON("b", "2025-03-01T00:00:00Z", {{"rating", 3}}),
-                                                itemJSON("a", "2025-02-01T00:00:00Z", {{"rating", 3}})},
-                                               2, 0))});
-    backend.fake.addRule("update_artwork", {errorReply("refused")});
+        { JSONObject{ { "sleep", 0.2 } },
+            resultReply(pageJSON({ itemJSON("b", "2025-03-01T00:00:00Z", { { "rating", 3 } }),
+                                     itemJSON("a", "2025-02-01T00:00:00Z", { { "rating", 3 } }) },
+                2, 0)) });
+    backend.fake.addRule("update_artwork", { errorReply("refused") });
     backend.start();
     GalleryStore store(&backend.backend);
     QCoro::waitFor(store.refresh());
@@ -243,7 +251,7 @@ void GalleryStoreTest::optimisticEditsRevertById()
     QCOMPARE(value(store.items()[1]), sent);
     QCoro::waitFor(std::move(accepted));
     QCOMPARE(value(store.items()[1]), sent);
-    const JSONObject expected{{"id", "b"}, {key, sent}};
+    const JSONObject expected{ { "id", "b" }, { key, sent } };
     QCOMPARE(*paramsOf(backend.requests("update_artwork").at(0)), expected);
 
     // Refused after the item moved: the revert finds it by id.
@@ -251,65 +259,65 @@ void GalleryStoreTest::optimisticEditsRevertById()
     LogCapture log;
     QCoro::waitFor(edit("a"));
     QCoro::waitFor(std::move(refresh));
-    QCOMPARE(ids(store.items()), (QStringList{"b", "a"}));
+    QCOMPARE(ids(store.items()), (QStringList{ "b", "a" }));
     QCOMPARE(value(store.items()[1]), operation == "favorite" ? JSONValue(false) : JSONValue(3));
-    QCOMPARE(log.entries(), QStringList{logLine});
+    QCOMPARE(log.entries(), QStringList{ logLine });
 }
 
 void GalleryStoreTest::editsOfUnloadedIdsSendNothing()
 {
     ScriptedBackend backend;
-    backend.fake.addReply("get_gallery", pageJSON({itemJSON("a", "2025-02-01T00:00:00Z")}, 1, 0));
+    backend.fake.addReply("get_gallery", pageJSON({ itemJSON("a", "2025-02-01T00:00:00Z") }, 1, 0));
     backend.start();
     GalleryStore store(&backend.backend);
     QCoro::waitFor(store.refresh());
     QCoro::waitFor(store.toggleFavorite("A")); // ids compare exactly
     QCoro::waitFor(store.setRating("zz", 2));
     QCoro::waitFor(store.refreshCollections()); // a request that proves the others were not sent
-    QCOMPARE(backend.fake.receivedMethods(), (QStringList{"get_gallery", "list_collections"}));
+    QCOMPARE(backend.fake.receivedMethods(), (QStringList{ "get_gallery", "list_collections" }));
     QVERIFY(!store.items().first().favorite);
 }
 
 void GalleryStoreTest::collectionTags()
 {
     ScriptedBackend backend;
-    backend.fake.addReply(
-        "get_gallery",
-        pageJSON({itemJSON("a", "2025-02-01T00:00:00Z", {{"tags", JSONArray{"neon", "collection:Album Covers"}}}),
-                  itemJSON("b", "2025-01-01T00:00:00Z",
-                           {{"tags", JSONArray{"collection:Singles", "x", "collection:Singles", "y"}}})},
-                 2, 0));
-    const JSONArray collections{JSONObject{{"name", "Album Covers"}, {"count", 12}},
-                                JSONObject{{"name", "Singles"}, {"count", 1}}};
-    backend.fake.addRule("list_collections", {resultReply(collections)}, true);
+    backend.fake.addReply("get_gallery",
+        pageJSON({ itemJSON("a", "2025-02-01T00:00:00Z",
+                       { { "tags", JSONArray{ "neon", "collection:Album Covers" } } }),
+                     itemJSON("b", "2025-01-01T00:00:00Z",
+                         { { "tags", JSONArray{ "collection:Singles", "x", "collection:Singles", "y" } } }) },
+            2, 0));
+    const JSONArray collections{ JSONObject{ { "name", "Album Covers" }, { "count", 12 } },
+        JSONObject{ { "name", "Singles" }, { "count", 1 } } };
+    backend.fake.addRule("list_collections", { resultReply(collections) }, true);
     backend.start();
     GalleryStore store(&backend.backend);
     QCoro::waitFor(store.refresh());
     QSignalSpy collectionsChanged(&store, &GalleryStore::collectionsChanged);
 
     QCoro::waitFor(store.addToCollection("a", "Album Covers")); // already tagged
-    QCOMPARE(store.items()[0].tags, (QStringList{"neon", "collection:Album Covers"}));
+    QCOMPARE(store.items()[0].tags, (QStringList{ "neon", "collection:Album Covers" }));
     QCoro::waitFor(store.addToCollection("b", "Album Covers"));
     QCOMPARE(store.items()[1].tags.last(), QStringLiteral("collection:Album Covers"));
     QCoro::waitFor(store.removeFromCollection("b", "Singles"));
-    QCOMPARE(store.items()[1].tags, (QStringList{"x", "y", "collection:Album Covers"}));
+    QCOMPARE(store.items()[1].tags, (QStringList{ "x", "y", "collection:Album Covers" }));
     QCoro::waitFor(store.addToCollection("unloaded", "Singles")); // still reloads the collections
 
     QCOMPARE(collectionsChanged.count(), 4);
     QCOMPARE(store.collections().size(), 2);
-    QCOMPARE(store.collections()[0], (Collection{"Album Covers", 12}));
+    QCOMPARE(store.collections()[0], (Collection{ "Album Covers", 12 }));
     QCOMPARE(backend.fake.receivedMethods(),
-             (QStringList{"get_gallery", "add_to_collection", "list_collections", "add_to_collection",
-                          "list_collections", "remove_from_collection", "list_collections", "add_to_collection",
-                          "list_collections"}));
-    const JSONObject expected{{"item_id", "b"}, {"collection", "Singles"}};
+        (QStringList{ "get_gallery", "add_to_collection", "list_collections", "add_to_collection",
+            "list_collections", "remove_from_collection", "list_collections", "add_to_collection",
+            "list_collections" }));
+    const JSONObject expected{ { "item_id", "b" }, { "collection", "Singles" } };
     QCOMPARE(*paramsOf(backend.requests("remove_from_collection").at(0)), expected);
 }
 
 void GalleryStoreTest::collectionFailureSkipsReload()
 {
     ScriptedBackend backend;
-    backend.fake.addReply("list_collections", JSONArray{JSONObject{{"name", "Keep"}, {"count", 1}}});
+    backend.fake.addReply("list_collections", JSONArray{ JSONObject{ { "name", "Keep" }, { "count", 1 } } });
     backend.fake.addError("add_to_collection", -32000, "no such item");
     backend.fake.addError("remove_from_collection", -32000, "no such item");
     backend.fake.addError("list_collections", -32000, "db locked");
@@ -321,12 +329,13 @@ void GalleryStoreTest::collectionFailureSkipsReload()
     QCoro::waitFor(store.removeFromCollection("a", "Keep"));
     QCoro::waitFor(store.refreshCollections());
     QCOMPARE(log.entries(),
-             (QStringList{"[GalleryStore] addToCollection failed: Server error (-32000): no such item",
-                          "[GalleryStore] removeFromCollection failed: Server error (-32000): no such item",
-                          "[GalleryStore] refreshCollections failed: Server error (-32000): db locked"}));
-    QCOMPARE(store.collections(), (QList<Collection>{{"Keep", 1}}));
+        (QStringList{ "[GalleryStore] addToCollection failed: Server error (-32000): no such item",
+            "[GalleryStore] removeFromCollection failed: Server error (-32000): no such item",
+            "[GalleryStore] refreshCollections failed: Server error (-32000): db locked" }));
+    QCOMPARE(store.collections(), (QList<Collection>{ { "Keep", 1 } }));
     QCOMPARE(backend.fake.receivedMethods(),
-             (QStringList{"list_collections", "add_to_collection", "remove_from_collection", "list_collections"}));
+        (QStringList{
+            "list_collections", "add_to_collection", "remove_from_collection", "list_collections" }));
 }
 
 void GalleryStoreTest::withoutBackendNothingHappens()

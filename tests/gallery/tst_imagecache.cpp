@@ -10,8 +10,7 @@
 
 using namespace GalleryTest;
 
-class ImageCacheTest : public QObject
-{
+class ImageCacheTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -38,13 +37,15 @@ void ImageCacheTest::thumbnailSizesAndCosts_data()
     QTest::addColumn<double>("maxSize");
     QTest::addColumn<QSize>("expected");
     QTest::addColumn<qint64>("cost"); // -1: the TIFF length of the unscaled image
-    QTest::newRow("2048x1024 to 256x128") << QSize(2048, 1024) << "PNG" << 256.0 << QSize(256, 128) << qint64(131072);
-    QTest::newRow("jpeg, scaled while decoding") << QSize(2048, 2048) << "JPEG" << 256.0 << QSize(256, 256)
-                                                 << qint64(262144);
+    QTest::newRow("2048x1024 to 256x128")
+        << QSize(2048, 1024) << "PNG" << 256.0 << QSize(256, 128) << qint64(131072);
+    QTest::newRow("jpeg, scaled while decoding")
+        << QSize(2048, 2048) << "JPEG" << 256.0 << QSize(256, 256) << qint64(262144);
     QTest::newRow("portrait") << QSize(1024, 2048) << "PNG" << 128.0 << QSize(64, 128) << qint64(32768);
-    QTest::newRow("fractional side: cost truncated") << QSize(1000, 333) << "PNG" << 256.0 << QSize(256, 85)
-                                                      << qint64(256.0 * (333 * 0.256) * 4);
-    QTest::newRow("fits: never enlarged") << QSize(200, 100) << "PNG" << 256.0 << QSize(200, 100) << qint64(-1);
+    QTest::newRow("fractional side: cost truncated")
+        << QSize(1000, 333) << "PNG" << 256.0 << QSize(256, 85) << qint64(256.0 * (333 * 0.256) * 4);
+    QTest::newRow("fits: never enlarged")
+        << QSize(200, 100) << "PNG" << 256.0 << QSize(200, 100) << qint64(-1);
     QTest::newRow("exactly the size") << QSize(256, 256) << "JPEG" << 256.0 << QSize(256, 256) << qint64(-1);
 }
 
@@ -55,8 +56,8 @@ void ImageCacheTest::thumbnailSizesAndCosts()
     QFETCH(double, maxSize);
     QFETCH(QSize, expected);
     QFETCH(qint64, cost);
-    const QString path = writeImage(m_dir.filePath(QTest::currentDataTag() + QStringLiteral(".img")), source.width(),
-                                    source.height(), qPrintable(format));
+    const QString path = writeImage(m_dir.filePath(QTest::currentDataTag() + QStringLiteral(".img")),
+        source.width(), source.height(), qPrintable(format));
     ImageCache cache;
     const QImage thumbnail = cache.thumbnail(path, maxSize);
     QCOMPARE(thumbnail.size(), expected);
@@ -155,7 +156,7 @@ void ImageCacheTest::requestsDecodeOffThreadAndDropFarAway()
         cache.requestThumbnail(path, 256);
     cache.requestThumbnail(paths[1], 256); // repeated: not queued twice
     QCOMPARE(cache.queuedRequestCount(), 3); // the first is already running
-    cache.retainRequests({{paths[2], 256}});
+    cache.retainRequests({ { paths[2], 256 } });
     QCOMPARE(cache.queuedRequestCount(), 1);
     QTRY_COMPARE(ready.count(), 2);
     QCOMPARE(ready[0][0].toString(), paths[0]);
@@ -175,7 +176,7 @@ void ImageCacheTest::failedRequestIsReported()
     QSignalSpy ready(&cache, &ImageCache::imageReady);
     cache.requestImage(path);
     QTRY_COMPARE(failed.count(), 1);
-    QVERIFY(cache.hasFailed({path}));
+    QVERIFY(cache.hasFailed({ path }));
     cache.requestImage(path); // a placeholder's repaint does not retry
     QCOMPARE(cache.queuedRequestCount(), 0);
     writeImage(path, 64, 64);
@@ -190,11 +191,11 @@ void ImageCacheTest::pictureAsksOnceAndRemoveForgetsEverySize()
     const QString path = writeImage(m_dir.filePath("picture.png"), 600, 300);
     ImageCache cache;
     QSignalSpy ready(&cache, &ImageCache::imageReady);
-    QCOMPARE(cache.picture({path, 256}, false).state, Picture::State::Loading);
+    QCOMPARE(cache.picture({ path, 256 }, false).state, Picture::State::Loading);
     QCOMPARE(cache.queuedRequestCount(), 0); // not asked for
-    QCOMPARE(cache.picture({path, 256}).state, Picture::State::Loading);
+    QCOMPARE(cache.picture({ path, 256 }).state, Picture::State::Loading);
     QTRY_COMPARE(ready.count(), 1);
-    const Picture thumbnail = cache.picture({path, 256});
+    const Picture thumbnail = cache.picture({ path, 256 });
     QCOMPARE(thumbnail.state, Picture::State::Ready);
     QCOMPARE(thumbnail.image.size(), QSize(256, 128));
     QVERIFY(!cache.image(path).isNull());
@@ -202,7 +203,7 @@ void ImageCacheTest::pictureAsksOnceAndRemoveForgetsEverySize()
     // A file rewritten in place (an upscale) is decoded afresh at every size.
     writeImage(path, 100, 100);
     cache.remove(path);
-    QCOMPARE(cache.picture({path, 256}, false).state, Picture::State::Loading);
+    QCOMPARE(cache.picture({ path, 256 }, false).state, Picture::State::Loading);
     QCOMPARE(cache.image(path).size(), QSize(100, 100));
 }
 

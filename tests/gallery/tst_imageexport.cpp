@@ -30,8 +30,7 @@ QByteArray formatOfFile(const QString &path)
 
 } // namespace
 
-class ImageExportTest : public QObject
-{
+class ImageExportTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -59,7 +58,7 @@ private slots:
 
         const auto failure = writeExportedImage(image, path, format, quality);
         QVERIFY2(!failure, failure ? qPrintable(failure->text) : "");
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{fileName});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{ fileName });
         QCOMPARE(formatOfFile(path), contentFormat);
         const QImage written(path, contentFormat.constData());
         QCOMPARE(written.size(), image.size());
@@ -116,7 +115,8 @@ private slots:
         plain.close();
 
         const auto failure = writeExportedImage(gradient(), dir.filePath(target), ExportFormat::png, 95);
-        QFile::setPermissions(dir.filePath("readonly"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(
+            dir.filePath("readonly"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(failure);
         QCOMPARE(failure->stage, ExportFailure::Stage::writing);
         QVERIFY2(failure->text.startsWith("Export failed: "), qPrintable(failure->text));

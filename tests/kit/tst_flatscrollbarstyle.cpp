@@ -29,8 +29,7 @@ QRect part(const QScrollBar &bar, QStyle::SubControl subControl)
 
 } // namespace
 
-class FlatScrollBarStyleTest : public QObject
-{
+class FlatScrollBarStyleTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -53,7 +52,8 @@ void FlatScrollBarStyleTest::handleGeometry_data()
     QTest::newRow("long content keeps the minimum handle") << 1'000'000 << 800 << 0 << QRect(0, 0, 12, 32);
     QTest::newRow("minimum handle at the end") << 1'000'000 << 800 << 1'000'000 << QRect(0, 368, 12, 32);
     QTest::newRow("nothing to scroll fills the track") << 0 << 100 << 0 << QRect(0, 0, 12, 400);
-    QTest::newRow("ranges near the int limit do not overflow") << INT_MAX << 1 << INT_MAX << QRect(0, 368, 12, 32);
+    QTest::newRow("ranges near the int limit do not overflow")
+        << INT_MAX << 1 << INT_MAX << QRect(0, 368, 12, 32);
 }
 
 void FlatScrollBarStyleTest::handleGeometry()
@@ -114,7 +114,7 @@ void FlatScrollBarStyleTest::paintsTrackAndHandleOnly()
 
     const QImage drawn = bar.grab().toImage();
     QCOMPARE(drawn.pixelColor(6, 390), QColor(Qt::white)); // track to the very end
-    QCOMPARE(drawn.pixelColor(0, 50), QColor(Qt::white));  // beside the inset handle
+    QCOMPARE(drawn.pixelColor(0, 50), QColor(Qt::white)); // beside the inset handle
     const QColor handle = drawn.pixelColor(6, 50);
     QVERIFY(handle.lightness() < 230 && handle.lightness() > 100);
 }

@@ -40,15 +40,14 @@ ImageImporter::Outcome importNow(const ImageImporter &importer, const QMimeData 
 
 mode_t modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info { };
     lstat(QFile::encodeName(path).constData(), &info);
     return info.st_mode & 0777;
 }
 
 } // namespace
 
-class ImageImporterTest : public QObject
-{
+class ImageImporterTest : public QObject {
     Q_OBJECT
 private slots:
     void imageDataIsWrittenAsPngOnlyTheUserCanRead_data()
@@ -88,7 +87,7 @@ private slots:
         QTemporaryDir root;
         ImageImporter importer(root.filePath("imports"));
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile("/music/covers/front.jpg")});
+        data.setUrls({ QUrl::fromLocalFile("/music/covers/front.jpg") });
         data.setImageData(sampleImage()); // offered after the URL
         const auto outcome = importNow(importer, data);
         QCOMPARE(outcome.path, QString("/music/covers/front.jpg"));
@@ -100,7 +99,7 @@ private slots:
         QTemporaryDir root;
         ImageImporter importer(root.filePath("imports"));
         QMimeData data;
-        data.setUrls({QUrl("https://example.com/cover.png")});
+        data.setUrls({ QUrl("https://example.com/cover.png") });
         data.setData("image/png", encoded(sampleImage(), "png"));
         const auto outcome = importNow(importer, data);
         QCOMPARE(outcome.path, root.filePath("imports/service-import.png"));
@@ -112,7 +111,7 @@ private slots:
         ImageImporter importer(root.filePath("imports"));
         QMimeData data;
         data.setText("just words");
-        data.setUrls({QUrl("https://example.com/")});
+        data.setUrls({ QUrl("https://example.com/") });
         QVERIFY(importNow(importer, data).nothingUsable());
     }
 

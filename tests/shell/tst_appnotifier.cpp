@@ -2,8 +2,7 @@
 
 #include <QTest>
 
-class AppNotifierTest : public QObject
-{
+class AppNotifierTest : public QObject {
     Q_OBJECT
 private slots:
     void switchTabTakesOnlyAnIntegerNamingATab_data()

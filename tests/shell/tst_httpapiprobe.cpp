@@ -9,8 +9,7 @@
 namespace {
 
 // Answers every request with the given status line, or closes the connection without a word.
-class TinyHttpServer : public QTcpServer
-{
+class TinyHttpServer : public QTcpServer {
 public:
     QByteArray statusLine = "HTTP/1.1 200 OK";
     bool hangUp = false;
@@ -40,8 +39,7 @@ public:
 
 } // namespace
 
-class HttpApiProbeTest : public QObject
-{
+class HttpApiProbeTest : public QObject {
     Q_OBJECT
 private slots:
     void theDefaultAddressIsTheLocalHealthPath()

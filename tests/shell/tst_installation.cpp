@@ -8,13 +8,12 @@
 
 // `cmake --install` into a scratch prefix: the files land where the desktop looks for them, they
 // pass the desktop's validators, and the installed program finds its installed backend.
-class InstallationTest : public QObject
-{
+class InstallationTest : public QObject {
     Q_OBJECT
     QTemporaryDir prefix;
 
     static QString run(const QString &program, const QStringList &arguments, int *exitCode,
-                       const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess process;
         process.setProcessEnvironment(environment);
@@ -33,7 +32,7 @@ private slots:
     {
         int exitCode = 0;
         const QString output = run(PICTAVIA_CMAKE_COMMAND,
-                                   {"--install", PICTAVIA_BUILD_DIR, "--prefix", prefix.path()}, &exitCode);
+            { "--install", PICTAVIA_BUILD_DIR, "--prefix", prefix.path() }, &exitCode);
         QVERIFY2(exitCode == 0, qPrintable(output));
     }
 
@@ -67,11 +66,12 @@ private slots:
     {
         QTest::addColumn<QString>("validator");
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("desktop entry") << "desktop-file-validate"
-                                       << QStringList{installed("share/applications/com.zorbel.Pictavia.desktop")};
+        QTest::newRow("desktop entry")
+            << "desktop-file-validate"
+            << QStringList{ installed("share/applications/com.zorbel.Pictavia.desktop") };
         QTest::newRow("metainfo") << "appstreamcli"
-                                  << QStringList{"validate", "--no-net",
-                                                 installed("share/metainfo/com.zorbel.Pictavia.metainfo.xml")};
+                                  << QStringList{ "validate", "--no-net",
+                                         installed("share/metainfo/com.zorbel.Pictavia.metainfo.xml") };
     }
     void theDesktopFilesValidate()
     {
@@ -108,10 +108,10 @@ private slots:
         environment.insert("XDG_CACHE_HOME", home.filePath("cache"));
         environment.insert("ARTWORK_DATA_DIR", home.filePath("data"));
         int exitCode = 0;
-        const QString output = run(installed("bin/pictavia"), {"--startup-probe"}, &exitCode, environment);
+        const QString output = run(installed("bin/pictavia"), { "--startup-probe" }, &exitCode, environment);
         QVERIFY2(exitCode == 0, qPrintable(output));
         QVERIFY2(output.contains("[Startup] backend project: " + installed("share/pictavia/artwork-backend")),
-                 qPrintable(output));
+            qPrintable(output));
         QVERIFY2(output.contains("[Backend] Started"), qPrintable(output));
     }
 };

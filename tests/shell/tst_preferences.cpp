@@ -6,8 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-class PreferencesTest : public QObject
-{
+class PreferencesTest : public QObject {
     Q_OBJECT
 
 private slots:

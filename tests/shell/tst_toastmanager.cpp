@@ -4,8 +4,7 @@
 #include <QTest>
 
 // Durations are scaled down so that one second of toast time passes in 100 ms.
-class ToastManagerTest : public QObject
-{
+class ToastManagerTest : public QObject {
     Q_OBJECT
 private:
     static constexpr double scale = 0.1; // one "second" is 100 ms
@@ -74,7 +73,7 @@ private slots:
         ToastManager toasts;
         toasts.setDurationScale(scale);
         toasts.show("Deleted", ToastStyle::Success, ToastManager::undoDuration,
-                    [&toasts] { toasts.show("Restored", ToastStyle::Info); });
+            [&toasts] { toasts.show("Restored", ToastStyle::Info); });
         toasts.undo(toasts.currentToast()->id);
         QVERIFY(toasts.currentToast());
         QCOMPARE(toasts.currentToast()->message, QString("Restored"));

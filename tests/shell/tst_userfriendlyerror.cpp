@@ -6,13 +6,13 @@ namespace {
 const QString timeoutAdvice = "\n\nSuggestion: Generation timed out. Try a simpler prompt or smaller size.";
 const QString diskAdvice = "\n\nSuggestion: Check available disk space and free up storage.";
 const QString writeAdvice = "\n\nSuggestion: Check disk space and file permissions.";
-const QString backendAdvice = "\n\nSuggestion: Check that the Python backend is running. Go to Settings to reconnect.";
+const QString backendAdvice
+    = "\n\nSuggestion: Check that the Python backend is running. Go to Settings to reconnect.";
 const QString memoryAdvice = "\n\nSuggestion: Try reducing image size or steps, or unload unused models.";
 const QString generationAdvice = "\n\nSuggestion: Try reducing image size or steps.";
 } // namespace
 
-class UserFriendlyErrorTest : public QObject
-{
+class UserFriendlyErrorTest : public QObject {
     Q_OBJECT
 private slots:
     void appendsTheFirstMatchingSuggestion_data()

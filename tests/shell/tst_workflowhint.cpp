@@ -4,8 +4,7 @@
 #include <QSettings>
 #include <QTest>
 
-class WorkflowHintTest : public QObject
-{
+class WorkflowHintTest : public QObject {
     Q_OBJECT
     IsolatedSettings settings;
 
@@ -22,7 +21,7 @@ private slots:
             visibleDuringAppearance << hint.isVisible();
             QCOMPARE(hint.views(), launch);
         }
-        QCOMPARE(visibleDuringAppearance, (QList<bool>{true, true, false, false}));
+        QCOMPARE(visibleDuringAppearance, (QList<bool>{ true, true, false, false }));
         QCOMPARE(QSettings().value("workflowHintViews").toInt(), 4);
         QCOMPARE(QSettings().value("hasSeenWorkflowHint").toBool(), true);
     }

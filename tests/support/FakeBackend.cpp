@@ -9,41 +9,48 @@ FakeBackend::FakeBackend() = default;
 
 void FakeBackend::addRule(const QString &method, const JSONArray &actions, bool repeat)
 {
-    m_rules.emplace_back(JSONObject{{"method", method}, {"actions", actions}, {"repeat", repeat}});
+    m_rules.emplace_back(JSONObject{ { "method", method }, { "actions", actions }, { "repeat", repeat } });
 }
 
 void FakeBackend::addReply(const QString &method, const JSONValue &result)
 {
-    addRule(method, {JSONObject{{"reply", JSONObject{{"result", result}}}}});
+    addRule(method, { JSONObject{ { "reply", JSONObject{ { "result", result } } } } });
 }
 
 void FakeBackend::addError(const QString &method, qint64 code, const QString &message)
 {
-    addRule(method, {JSONObject{
-                        {"reply", JSONObject{{"error", JSONObject{{"code", double(code)}, {"message", message}}}}}}});
+    addRule(method,
+        { JSONObject{ { "reply",
+            JSONObject{ { "error", JSONObject{ { "code", double(code) }, { "message", message } } } } } } });
 }
 
-QString FakeBackend::projectRoot() const { return QStringLiteral(PICTAVIA_FAKE_BACKEND_DIR); }
+QString FakeBackend::projectRoot() const
+{
+    return QStringLiteral(PICTAVIA_FAKE_BACKEND_DIR);
+}
 
-QString FakeBackend::pythonPath() const { return projectRoot() + QStringLiteral("/.venv/bin/python"); }
+QString FakeBackend::pythonPath() const
+{
+    return projectRoot() + QStringLiteral("/.venv/bin/python");
+}
 
 void FakeBackend::writeScript() const
 {
     QFile file(m_dir.filePath("script.json"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write the fake backend's script");
-    const JSONValue script = JSONObject{{"on_start", m_onStart}, {"rules", m_rules}};
+    const JSONValue script = JSONObject{ { "on_start", m_onStart }, { "rules", m_rules } };
     file.write(script.encode());
 }
 
 QMap<QString, QString> FakeBackend::environment() const
 {
     writeScript();
-    return {{"PYTHONPATH", projectRoot() + QStringLiteral("/src")},
-            {"FAKE_BACKEND_SCRIPT", m_dir.filePath("script.json")},
-            {"FAKE_BACKEND_RECORD", m_dir.filePath("received.jsonl")},
-            {"FAKE_BACKEND_ENV", m_dir.filePath("environment.json")},
-            {"FAKE_BACKEND_STARTS", m_dir.filePath("starts.txt")}};
+    return { { "PYTHONPATH", projectRoot() + QStringLiteral("/src") },
+        { "FAKE_BACKEND_SCRIPT", m_dir.filePath("script.json") },
+        { "FAKE_BACKEND_RECORD", m_dir.filePath("received.jsonl") },
+        { "FAKE_BACKEND_ENV", m_dir.filePath("environment.json") },
+        { "FAKE_BACKEND_STARTS", m_dir.filePath("starts.txt") } };
 }
 
 QByteArray FakeBackend::receivedBytes() const
@@ -84,8 +91,7 @@ int FakeBackend::startCount() const
     return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
 }
 
-struct LogCapture::State
-{
+struct LogCapture::State {
     QMutex mutex;
     QStringList entries;
 };
@@ -98,7 +104,10 @@ LogCapture::LogCapture() : m_state(std::make_shared<State>())
     });
 }
 
-LogCapture::~LogCapture() { setAppLogSink({}); }
+LogCapture::~LogCapture()
+{
+    setAppLogSink({});
+}
 
 QStringList LogCapture::entries() const
 {

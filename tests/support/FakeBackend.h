@@ -8,8 +8,7 @@
 
 // A scripted backend child for tests that cross a real process boundary: the script says how
 // it answers, and every request line it received can be read back.
-class FakeBackend
-{
+class FakeBackend {
 public:
     FakeBackend();
 
@@ -41,8 +40,7 @@ private:
 };
 
 // Captures log entries while alive.
-class LogCapture
-{
+class LogCapture {
 public:
     LogCapture();
     ~LogCapture();

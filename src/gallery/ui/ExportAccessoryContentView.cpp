@@ -49,9 +49,10 @@ ExportAccessoryContentView::ExportAccessoryContentView(ExportAccessoryModel *mod
     layout->addStretch();
 
     connect(m_format, &QComboBox::currentIndexChanged, m_model,
-            [this](int row) { m_model->setSelectedFormat(allExportFormats[row]); });
+        [this](int row) { m_model->setSelectedFormat(allExportFormats[row]); });
     connect(m_quality, &QSlider::valueChanged, m_model, &ExportAccessoryModel::setQuality);
-    connect(m_model, &ExportAccessoryModel::selectedFormatChanged, this, &ExportAccessoryContentView::showModel);
+    connect(
+        m_model, &ExportAccessoryModel::selectedFormatChanged, this, &ExportAccessoryContentView::showModel);
     connect(m_model, &ExportAccessoryModel::qualityChanged, this, &ExportAccessoryContentView::showModel);
     showModel();
 }

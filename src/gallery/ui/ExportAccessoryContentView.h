@@ -9,8 +9,7 @@ class QSlider;
 
 // The save panel's accessory: "Format:" over PNG and JPEG, and while JPEG is picked the
 // "Quality:" slider with its percentage. Bound both ways to one model.
-class ExportAccessoryContentView : public QWidget
-{
+class ExportAccessoryContentView : public QWidget {
     Q_OBJECT
 
 public:

@@ -1,8 +1,8 @@
 #include "gallery/ui/GalleryFilterPopover.h"
 
-#include "kit/Theme.h"
 #include "kit/Icons.h"
 #include "kit/TextStyles.h"
+#include "kit/Theme.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -51,9 +51,8 @@ GalleryFilterPopover::GalleryFilterPopover(QWidget *parent) : QFrame(parent, Qt:
     m_model->setClearButtonEnabled(true);
     modelSection->addWidget(m_model);
     layout->addLayout(modelSection);
-    connect(m_model, &QLineEdit::textEdited, this, [this](const QString &text) {
-        edit([&](GalleryFilterState &state) { state.filterModel = text; });
-    });
+    connect(m_model, &QLineEdit::textEdited, this,
+        [this](const QString &text) { edit([&](GalleryFilterState &state) { state.filterModel = text; }); });
 
     auto *dateSection = new QVBoxLayout;
     dateSection->addWidget(new QLabel(QStringLiteral("Date Range"), this));
@@ -62,7 +61,7 @@ GalleryFilterPopover::GalleryFilterPopover(QWidget *parent) : QFrame(parent, Qt:
     m_from->setObjectName(QStringLiteral("filterDateFrom"));
     m_to = new QDateEdit(this);
     m_to->setObjectName(QStringLiteral("filterDateTo"));
-    for (QDateEdit *picker : {m_from, m_to}) {
+    for (QDateEdit *picker : { m_from, m_to }) {
         picker->setCalendarPopup(true);
         picker->setMinimumDate(QDate(1, 1, 1));
         // The two pickers share the popover's width rather than asking for room for any date.
@@ -78,7 +77,9 @@ GalleryFilterPopover::GalleryFilterPopover(QWidget *parent) : QFrame(parent, Qt:
     dateSection->addWidget(m_clearDates, 0, Qt::AlignLeft);
     layout->addLayout(dateSection);
     connect(m_from, &QDateEdit::userDateChanged, this, [this](const QDate &day) {
-        edit([&](GalleryFilterState &state) { state.filterDateFrom = withDay(day, state.filterDateFrom.value_or(distantPast())); });
+        edit([&](GalleryFilterState &state) {
+            state.filterDateFrom = withDay(day, state.filterDateFrom.value_or(distantPast()));
+        });
     });
     connect(m_to, &QDateEdit::userDateChanged, this, [this](const QDate &day) {
         edit([&](GalleryFilterState &state) {
@@ -106,11 +107,12 @@ GalleryFilterPopover::GalleryFilterPopover(QWidget *parent) : QFrame(parent, Qt:
         } else {
             button->setIconSize(QSize(18, 18));
         }
-        button->setAccessibleName(value == 0 ? QStringLiteral("Any rating") : QStringLiteral("%1 stars").arg(value));
+        button->setAccessibleName(
+            value == 0 ? QStringLiteral("Any rating") : QStringLiteral("%1 stars").arg(value));
         ratingRow->addWidget(button);
         m_ratingButtons.append(button);
         connect(button, &QToolButton::clicked, this,
-                [this, value] { edit([&](GalleryFilterState &state) { state.filterMinRating = value; }); });
+            [this, value] { edit([&](GalleryFilterState &state) { state.filterMinRating = value; }); });
     }
     ratingRow->addStretch();
     ratingSection->addLayout(ratingRow);
@@ -136,7 +138,7 @@ GalleryFilterPopover::GalleryFilterPopover(QWidget *parent) : QFrame(parent, Qt:
     m_clearAll->setObjectName(QStringLiteral("clearAllFiltersButton"));
     layout->addWidget(m_clearAll, 0, Qt::AlignLeft);
     connect(m_clearAll, &QPushButton::clicked, this,
-            [this] { edit([](GalleryFilterState &state) { state.clearPopoverFilters(); }); });
+        [this] { edit([](GalleryFilterState &state) { state.clearPopoverFilters(); }); });
 
     updateControls();
 }

@@ -12,8 +12,7 @@ class QToolButton;
 
 // The filter popover: model text, date range, minimum rating and size, and "Clear All Filters"
 // while any of them is in effect. It edits the popover part of a filter state.
-class GalleryFilterPopover : public QFrame
-{
+class GalleryFilterPopover : public QFrame {
     Q_OBJECT
 
 public:

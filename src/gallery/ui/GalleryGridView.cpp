@@ -18,7 +18,7 @@ GalleryGridView::GalleryGridView(ImageCache &cache, GalleryTileDelegate &delegat
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalScrollBar()->setSingleStep(24);
-    for (QScrollBar *bar : {verticalScrollBar(), horizontalScrollBar()})
+    for (QScrollBar *bar : { verticalScrollBar(), horizontalScrollBar() })
         bar->setStyle(FlatScrollBarStyle::shared());
     setFrameShape(QFrame::NoFrame);
     setViewportMargins(padding - gap / 2, padding - gap / 2, padding - gap / 2, padding - gap / 2);
@@ -105,7 +105,8 @@ void GalleryGridView::repaintPicture(const QString &path, double maxSize)
     const int last = std::min(model()->rowCount() - 1, first + (area.height() / lineHeight + 2) * perLine);
     for (int row = std::max(0, first); row <= last; ++row) {
         const QModelIndex index = model()->index(row, 0);
-        if (path == index.data(GalleryItemModel::ImagePathRole).toString() && maxSize == m_delegate.pictureSize(path).maxSize) {
+        if (path == index.data(GalleryItemModel::ImagePathRole).toString()
+            && maxSize == m_delegate.pictureSize(path).maxSize) {
             repaintWhole();
             return;
         }
@@ -174,7 +175,7 @@ bool GalleryGridView::isScrolledToEnd() const
 QPair<int, int> GalleryGridView::nearbyRows() const
 {
     if (!model() || model()->rowCount() == 0)
-        return {0, -1};
+        return { 0, -1 };
     const QRect area = viewport()->rect();
     const int perRow = m_grid ? m_columns : 1;
     const int rowHeight = m_grid ? std::max(1, gridSize().height()) : GalleryTileDelegate::listRowHeight;
@@ -182,7 +183,7 @@ QPair<int, int> GalleryGridView::nearbyRows() const
     const int lines = area.height() / rowHeight + 2;
     const int first = std::max(0, (firstLine - lines) * perRow);
     const int last = std::min(model()->rowCount() - 1, (firstLine + 2 * lines) * perRow);
-    return {first, last};
+    return { first, last };
 }
 
 void GalleryGridView::scheduleChecks()
@@ -202,7 +203,8 @@ void GalleryGridView::runChecks()
     const auto [first, last] = nearbyRows();
     QList<PictureSize> wanted;
     for (int row = first; row <= last; ++row)
-        wanted.append(m_delegate.pictureSize(model()->index(row, 0).data(GalleryItemModel::ImagePathRole).toString()));
+        wanted.append(
+            m_delegate.pictureSize(model()->index(row, 0).data(GalleryItemModel::ImagePathRole).toString()));
     m_cache.retainRequests(wanted);
     // Tiles about to scroll into view are drawn ahead. Requests are served newest first, so
     // the rows nearest the top of the range go last.

@@ -9,8 +9,7 @@ class ImageCache;
 // tiles 200-280 points wide and 16 apart, or as a list of rows. It tracks the hovered tile for
 // the delegate, keeps only thumbnail requests near the visible area, and reports when it is
 // scrolled to the end.
-class GalleryGridView : public QListView
-{
+class GalleryGridView : public QListView {
     Q_OBJECT
 
 public:

@@ -6,8 +6,8 @@
 
 #include <QDialog>
 
-GalleryPreviewPresenter::GalleryPreviewPresenter(GalleryStore &store, BackendViewModel &backend, ImageCache &cache,
-                                                 QWidget &gallery)
+GalleryPreviewPresenter::GalleryPreviewPresenter(
+    GalleryStore &store, BackendViewModel &backend, ImageCache &cache, QWidget &gallery)
     : QObject(&gallery), m_store(store), m_backend(backend), m_cache(cache), m_gallery(gallery)
 {
 }
@@ -29,7 +29,7 @@ bool GalleryPreviewPresenter::open(const QString &id)
         return false;
     auto *preview = new ImagePreviewView(m_store.items().at(row), m_store, m_backend, m_cache);
     preview->setReduceMotion(m_reduceMotion);
-    QDialog *sheet = presenter.present(preview, {QSize(800, 600), true});
+    QDialog *sheet = presenter.present(preview, { QSize(800, 600), true });
     if (!sheet)
         return false;
     sheet->setWindowTitle(tr("Preview"));

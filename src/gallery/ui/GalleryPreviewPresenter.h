@@ -14,12 +14,12 @@ class QWidget;
 // Opens the image preview of a loaded gallery item as a sheet over the window: the app's sheet
 // presenter when it has been given one, so the preview queues behind the app's own sheets,
 // otherwise one of its own over the gallery's window.
-class GalleryPreviewPresenter : public QObject
-{
+class GalleryPreviewPresenter : public QObject {
     Q_OBJECT
 
 public:
-    GalleryPreviewPresenter(GalleryStore &store, BackendViewModel &backend, ImageCache &cache, QWidget &gallery);
+    GalleryPreviewPresenter(
+        GalleryStore &store, BackendViewModel &backend, ImageCache &cache, QWidget &gallery);
 
     void setSheetPresenter(SheetPresenter *sheets) { m_sheets = sheets; }
     void setReduceMotion(bool reduce) { m_reduceMotion = reduce; }

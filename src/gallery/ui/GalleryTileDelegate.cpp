@@ -2,9 +2,9 @@
 
 #include "gallery/GalleryItemModel.h"
 #include "gallery/ImageCache.h"
+#include "kit/Icons.h"
 #include "kit/TextStyles.h"
 #include "kit/Theme.h"
-#include "kit/Icons.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -29,7 +29,7 @@ void paintShadow(QPainter *painter, const QRectF &rect, QColor color, double rad
         color.setAlphaF(baseAlpha / steps);
         painter->setBrush(color);
         painter->drawRoundedRect(rect.adjusted(-grow / 2, -grow / 2 + offset, grow / 2, grow / 2 + offset),
-                                 Rendering::cornerRadius + grow / 2, Rendering::cornerRadius + grow / 2);
+            Rendering::cornerRadius + grow / 2, Rendering::cornerRadius + grow / 2);
     }
 }
 
@@ -39,7 +39,12 @@ constexpr int shadowMargin = 16;
 QPixmap shadowPixmap(QSize size, QColor color, double radius, double offset, qreal dpr)
 {
     const QString key = QStringLiteral("gallery-shadow:%1x%2:%3:%4:%5@%6")
-                            .arg(size.width()).arg(size.height()).arg(color.rgba()).arg(radius).arg(offset).arg(dpr);
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(color.rgba())
+                            .arg(radius)
+                            .arg(offset)
+                            .arg(dpr);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
@@ -114,18 +119,27 @@ double GalleryTileDelegate::hoverScale(const QModelIndex &index) const
     return m_reducedMotion ? 1.0 : 1.0 + 0.02 * hoverProgress(index);
 }
 
-int GalleryTileDelegate::tileHeight(int width, const QFont &font) { return Rendering::cardHeight(width, font); }
+int GalleryTileDelegate::tileHeight(int width, const QFont &font)
+{
+    return Rendering::cardHeight(width, font);
+}
 
 QSize GalleryTileDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
     if (m_mode == Mode::List)
-        return {std::max(option.rect.width(), 300), listRowHeight};
+        return { std::max(option.rect.width(), 300), listRowHeight };
     return QSize(m_tileWidth, tileHeight(m_tileWidth, option.font)) + QSize(2 * cellMargin, 2 * cellMargin);
 }
 
-QRect GalleryTileDelegate::favoriteBadgeRect(const QRect &image) { return Rendering::favoriteBadgeRect(image); }
+QRect GalleryTileDelegate::favoriteBadgeRect(const QRect &image)
+{
+    return Rendering::favoriteBadgeRect(image);
+}
 
-QRect GalleryTileDelegate::ratingBadgeRect(const QRect &image) { return Rendering::ratingBadgeRect(image); }
+QRect GalleryTileDelegate::ratingBadgeRect(const QRect &image)
+{
+    return Rendering::ratingBadgeRect(image);
+}
 
 QString GalleryTileDelegate::relativeTime(const QDateTime &when, const QDateTime &now)
 {
@@ -152,7 +166,7 @@ QString GalleryTileDelegate::relativeTime(const QDateTime &when, const QDateTime
 
 PictureSize GalleryTileDelegate::pictureSize(const QString &path) const
 {
-    return {path, m_mode == Mode::Grid ? thumbnailMaxSize : 0};
+    return { path, m_mode == Mode::Grid ? thumbnailMaxSize : 0 };
 }
 
 Rendering::Picture GalleryTileDelegate::pictureFor(const QString &path, bool request) const
@@ -176,24 +190,29 @@ const Rendering::Look &GalleryTileDelegate::lookFor(const QStyleOptionViewItem &
     };
     // Badges sit on a dark pill over the picture whatever the desktop's theme, so they take
     // the colours meant for dark backgrounds.
-    const auto onDark = [](const char *name) { return Theme::named(QLatin1String(name), Theme::Appearance::Dark); };
+    const auto onDark
+        = [](const char *name) { return Theme::named(QLatin1String(name), Theme::Appearance::Dark); };
     QList<QImage> glyphs(int(Rendering::Glyph::Count));
-    glyphs[int(Rendering::Glyph::BadgeHeart)] = glyph("heart.fill", onDark("StudioMagenta"), Rendering::badgeGlyphSide);
-    glyphs[int(Rendering::Glyph::BadgeStar)] = glyph("star.fill", onDark("StudioGold"), Rendering::badgeGlyphSide);
+    glyphs[int(Rendering::Glyph::BadgeHeart)]
+        = glyph("heart.fill", onDark("StudioMagenta"), Rendering::badgeGlyphSide);
+    glyphs[int(Rendering::Glyph::BadgeStar)]
+        = glyph("star.fill", onDark("StudioGold"), Rendering::badgeGlyphSide);
     glyphs[int(Rendering::Glyph::TilePlaceholder)] = glyph("photo", secondary, Rendering::placeholderSide);
     glyphs[int(Rendering::Glyph::RowPlaceholder)] = glyph("photo", secondary, Rendering::rowPlaceholderSide);
     glyphs[int(Rendering::Glyph::RowStar)] = glyph("star.fill", Theme::studioGold(), Rendering::rowStarSide);
-    glyphs[int(Rendering::Glyph::RowStarOutline)] = glyph("star", Theme::withOpacity(secondary, 0.6), Rendering::rowStarSide);
-    glyphs[int(Rendering::Glyph::RowHeart)] = glyph("heart.fill", Theme::studioMagenta(), Rendering::badgeGlyphSide);
-    m_look = {palette, option.font, dpr, surface, glyphs};
+    glyphs[int(Rendering::Glyph::RowStarOutline)]
+        = glyph("star", Theme::withOpacity(secondary, 0.6), Rendering::rowStarSide);
+    glyphs[int(Rendering::Glyph::RowHeart)]
+        = glyph("heart.fill", Theme::studioMagenta(), Rendering::badgeGlyphSide);
+    m_look = { palette, option.font, dpr, surface, glyphs };
     return m_look;
 }
 
-GalleryTileRenderer::Job GalleryTileDelegate::jobFor(const ArtworkItem &item, Rendering::Picture picture, QSize size,
-                                                     const QStyleOptionViewItem &option, qreal dpr) const
+GalleryTileRenderer::Job GalleryTileDelegate::jobFor(const ArtworkItem &item, Rendering::Picture picture,
+    QSize size, const QStyleOptionViewItem &option, qreal dpr) const
 {
-    return {m_mode == Mode::Grid ? 'g' : 'l', item, std::move(picture), size, lookFor(option, dpr),
-            relativeTime(item.createdAt, QDateTime::currentDateTimeUtc())};
+    return { m_mode == Mode::Grid ? 'g' : 'l', item, std::move(picture), size, lookFor(option, dpr),
+        relativeTime(item.createdAt, QDateTime::currentDateTimeUtc()) };
 }
 
 QSize GalleryTileDelegate::tileSize(const QRect &cell) const
@@ -216,7 +235,11 @@ void GalleryTileDelegate::prefetch(const QStyleOptionViewItem &option, const QMo
 static QPixmap skeletonPixmap(QSize size, const QColor &base, const QColor &surface, qreal dpr)
 {
     const QString key = QStringLiteral("gallery-skeleton:%1x%2:%3:%4@%5")
-                            .arg(size.width()).arg(size.height()).arg(base.rgba()).arg(surface.rgba()).arg(dpr);
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(base.rgba())
+                            .arg(surface.rgba())
+                            .arg(dpr);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
@@ -235,7 +258,8 @@ static QPixmap skeletonPixmap(QSize size, const QColor &base, const QColor &surf
     return pixmap;
 }
 
-void GalleryTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void GalleryTileDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     ArtworkItem fallback;
     const ArtworkItem &item = itemOf(index, fallback);
@@ -252,8 +276,8 @@ void GalleryTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->restore();
 }
 
-void GalleryTileDelegate::paintTile(QPainter *painter, const QStyleOptionViewItem &option, const ArtworkItem &item,
-                                    const QModelIndex &index) const
+void GalleryTileDelegate::paintTile(QPainter *painter, const QStyleOptionViewItem &option,
+    const ArtworkItem &item, const QModelIndex &index) const
 {
     const QRect card = cardRect(option.rect);
     const qreal dpr = painter->device()->devicePixelRatioF();
@@ -268,25 +292,29 @@ void GalleryTileDelegate::paintTile(QPainter *painter, const QStyleOptionViewIte
     }
 
     const bool hovered = hover > 0.5;
-    const QColor shadow = hovered ? Theme::withOpacity(Theme::studioPurple(), 0.30) : QColor(0, 0, 0, int(0.08 * 255));
+    const QColor shadow
+        = hovered ? Theme::withOpacity(Theme::studioPurple(), 0.30) : QColor(0, 0, 0, int(0.08 * 255));
     painter->drawPixmap(card.topLeft() - QPoint(shadowMargin, shadowMargin),
-                        shadowPixmap(card.size(), shadow, hovered ? 8 : 3, hovered ? 4 : 1, dpr));
-    const QImage still = m_renderer.image(jobFor(item, pictureFor(item.imagePath), card.size(), option, dpr), index);
+        shadowPixmap(card.size(), shadow, hovered ? 8 : 3, hovered ? 4 : 1, dpr));
+    const QImage still
+        = m_renderer.image(jobFor(item, pictureFor(item.imagePath), card.size(), option, dpr), index);
     if (!still.isNull())
         painter->drawImage(card.topLeft(), still);
     else
-        painter->drawPixmap(card.topLeft(), skeletonPixmap(card.size(), option.palette.color(QPalette::Base),
-                                                           lookFor(option, dpr).surface, dpr));
+        painter->drawPixmap(card.topLeft(),
+            skeletonPixmap(
+                card.size(), option.palette.color(QPalette::Base), lookFor(option, dpr).surface, dpr));
 
     if (option.state & QStyle::State_Selected) {
         painter->setBrush(Qt::NoBrush);
         painter->setPen(QPen(Theme::studioPurple(), 2));
-        painter->drawRoundedRect(QRectF(card).adjusted(1, 1, -1, -1), Rendering::cornerRadius, Rendering::cornerRadius);
+        painter->drawRoundedRect(
+            QRectF(card).adjusted(1, 1, -1, -1), Rendering::cornerRadius, Rendering::cornerRadius);
     }
 }
 
-void GalleryTileDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option, const ArtworkItem &item,
-                                   const QModelIndex &index) const
+void GalleryTileDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option,
+    const ArtworkItem &item, const QModelIndex &index) const
 {
     const QRect row = option.rect.adjusted(8, 3, -8, -3);
     if (option.state & QStyle::State_Selected) {
@@ -295,13 +323,14 @@ void GalleryTileDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem
         painter->drawRoundedRect(row, 8, 8);
     }
     const qreal dpr = painter->device()->devicePixelRatioF();
-    const QImage still = m_renderer.image(jobFor(item, pictureFor(item.imagePath), row.size(), option, dpr), index);
+    const QImage still
+        = m_renderer.image(jobFor(item, pictureFor(item.imagePath), row.size(), option, dpr), index);
     if (!still.isNull())
         painter->drawImage(row.topLeft(), still);
 }
 
-bool GalleryTileDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                                    const QModelIndex &index)
+bool GalleryTileDelegate::helpEvent(
+    QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     if (event->type() != QEvent::ToolTip || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
@@ -319,7 +348,7 @@ bool GalleryTileDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, 
         }
     }
     // Tiles show one line of the prompt; the tooltip has all of it.
-    QToolTip::showText(event->globalPos(), QStringLiteral("<p>%1</p>").arg(item.prompt.toHtmlEscaped()), view,
-                       option.rect);
+    QToolTip::showText(
+        event->globalPos(), QStringLiteral("<p>%1</p>").arg(item.prompt.toHtmlEscaped()), view, option.rect);
     return true;
 }

@@ -14,8 +14,7 @@ class ImageCache;
 // time, hover shadow and scale, the selected outline) or a row of the list. Images come from the
 // cache; a missing one is requested and the view repaints when it lands. The still part of each
 // tile is drawn off the main thread and kept while it looks the same; painting copies it.
-class GalleryTileDelegate : public QStyledItemDelegate
-{
+class GalleryTileDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
@@ -41,13 +40,17 @@ public:
     double hoverProgress(const QModelIndex &index) const;
     double hoverScale(const QModelIndex &index) const;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(
+        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                   const QModelIndex &index) override;
+        const QModelIndex &index) override;
 
     // The card inside a grid cell, and where its badges sit (for tooltips).
-    static QRect cardRect(const QRect &cell) { return cell.adjusted(cellMargin, cellMargin, -cellMargin, -cellMargin); }
+    static QRect cardRect(const QRect &cell)
+    {
+        return cell.adjusted(cellMargin, cellMargin, -cellMargin, -cellMargin);
+    }
     static QRect favoriteBadgeRect(const QRect &imageRect);
     static QRect ratingBadgeRect(const QRect &imageRect);
     static QString relativeTime(const QDateTime &when, const QDateTime &now);
@@ -66,13 +69,14 @@ signals:
 
 private:
     void paintTile(QPainter *painter, const QStyleOptionViewItem &option, const ArtworkItem &item,
-                   const QModelIndex &index) const;
+        const QModelIndex &index) const;
     void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const ArtworkItem &item,
-                  const QModelIndex &index) const;
+        const QModelIndex &index) const;
     GalleryTileRendering::Picture pictureFor(const QString &path, bool request = true) const;
-    const GalleryTileRendering::Look &lookFor(const QStyleOptionViewItem &option, qreal devicePixelRatio) const;
-    GalleryTileRenderer::Job jobFor(const ArtworkItem &item, GalleryTileRendering::Picture picture, QSize size,
-                                    const QStyleOptionViewItem &option, qreal devicePixelRatio) const;
+    const GalleryTileRendering::Look &lookFor(
+        const QStyleOptionViewItem &option, qreal devicePixelRatio) const;
+    GalleryTileRenderer::Job jobFor(const ArtworkItem &item, GalleryTileRendering::Picture picture,
+        QSize size, const QStyleOptionViewItem &option, qreal devicePixelRatio) const;
     QSize tileSize(const QRect &cell) const;
 
     ImageCache &m_cache;

@@ -22,7 +22,7 @@ GalleryTileRenderer::~GalleryTileRenderer()
 QString GalleryTileRenderer::tileKey(const Job &job)
 {
     return QStringLiteral("%1:%2x%3:").arg(QLatin1Char(job.kind)).arg(job.size.width()).arg(job.size.height())
-           + job.item.id;
+        + job.item.id;
 }
 
 QImage GalleryTileRenderer::draw(const Job &job)
@@ -33,12 +33,13 @@ QImage GalleryTileRenderer::draw(const Job &job)
 
 QImage GalleryTileRenderer::image(const Job &job, const QModelIndex &index)
 {
-    const QString key = Rendering::renderKey(job.kind, job.item, job.picture, job.size, job.look, job.relativeTime);
+    const QString key
+        = Rendering::renderKey(job.kind, job.item, job.picture, job.size, job.look, job.relativeTime);
     if (const QImage *kept = m_images.object(key))
         return *kept;
     const QString tile = tileKey(job);
     if (!m_wanted.contains(key))
-        enqueue({key, tile, job, QPersistentModelIndex(index)});
+        enqueue({ key, tile, job, QPersistentModelIndex(index) });
     const auto latest = m_latest.constFind(tile);
     if (latest != m_latest.constEnd()) {
         if (const QImage *older = m_images.object(*latest))
@@ -49,10 +50,11 @@ QImage GalleryTileRenderer::image(const Job &job, const QModelIndex &index)
 
 void GalleryTileRenderer::prepare(const Job &job, const QModelIndex &index)
 {
-    const QString key = Rendering::renderKey(job.kind, job.item, job.picture, job.size, job.look, job.relativeTime);
+    const QString key
+        = Rendering::renderKey(job.kind, job.item, job.picture, job.size, job.look, job.relativeTime);
     if (m_images.contains(key) || m_wanted.contains(key))
         return;
-    enqueue({key, tileKey(job), job, QPersistentModelIndex(index)});
+    enqueue({ key, tileKey(job), job, QPersistentModelIndex(index) });
 }
 
 void GalleryTileRenderer::enqueue(Pending pending)
@@ -76,7 +78,8 @@ void GalleryTileRenderer::startQueued()
             QImage drawn = draw(pending.job);
             QMetaObject::invokeMethod(
                 qApp,
-                [self, key = pending.key, tile = pending.tile, index = pending.index, drawn = std::move(drawn)] {
+                [self, key = pending.key, tile = pending.tile, index = pending.index,
+                    drawn = std::move(drawn)] {
                     if (!self)
                         return;
                     --self->m_running;

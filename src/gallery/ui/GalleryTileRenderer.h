@@ -17,13 +17,11 @@
 // only copies finished images: drawing a picture smoothly scaled or clipped to rounded corners,
 // and laying out text, cost too much to do for every tile that scrolls into view (Qt also hands
 // smooth drawing to its own threads and waits for them). Used from the main thread only.
-class GalleryTileRenderer : public QObject
-{
+class GalleryTileRenderer : public QObject {
     Q_OBJECT
 
 public:
-    struct Job
-    {
+    struct Job {
         char kind; // 'g' a grid card, 'l' a list row
         ArtworkItem item;
         GalleryTileRendering::Picture picture;
@@ -51,8 +49,7 @@ signals:
     void ready(const QModelIndex &index);
 
 private:
-    struct Pending
-    {
+    struct Pending {
         QString key;
         QString tile;
         Job job;
@@ -65,9 +62,9 @@ private:
     void startQueued();
 
     QThreadPool m_pool;
-    QCache<QString, QImage> m_images{costLimitKiB};
+    QCache<QString, QImage> m_images{ costLimitKiB };
     QHash<QString, QString> m_latest; // tile -> key of its last finished image
-    std::deque<Pending> m_queue;       // the newest request at the front
-    QSet<QString> m_wanted;            // queued or drawing
+    std::deque<Pending> m_queue; // the newest request at the front
+    QSet<QString> m_wanted; // queued or drawing
     int m_running = 0;
 };

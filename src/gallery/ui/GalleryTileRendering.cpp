@@ -33,11 +33,11 @@ void drawGlyph(QPainter &painter, const QRect &where, const Look &look, Glyph gl
 QRectF coveringSource(QSizeF image, QSizeF frame)
 {
     const QSizeF source = frame.scaled(image, Qt::KeepAspectRatio);
-    return {QPointF((image.width() - source.width()) / 2, (image.height() - source.height()) / 2), source};
+    return { QPointF((image.width() - source.width()) / 2, (image.height() - source.height()) / 2), source };
 }
 
-void drawPicture(QPainter &painter, const QRect &frame, const Picture &picture, const Look &look, Glyph placeholder,
-                 int iconSide)
+void drawPicture(QPainter &painter, const QRect &frame, const Picture &picture, const Look &look,
+    Glyph placeholder, int iconSide)
 {
     const qreal dpr = look.devicePixelRatio;
     if (picture.state == Picture::State::Ready) {
@@ -51,7 +51,7 @@ void drawPicture(QPainter &painter, const QRect &frame, const Picture &picture, 
             // A whole image into a small frame (list rows): averaged, or it would alias.
             const QImage scaled = picture.image.copy(source.toAlignedRect())
                                       .scaled((QSizeF(frame.size()) * dpr).toSize(), Qt::IgnoreAspectRatio,
-                                              Qt::SmoothTransformation);
+                                          Qt::SmoothTransformation);
             painter.drawImage(QRectF(frame), scaled);
         }
         return;
@@ -81,12 +81,16 @@ void drawBadges(QPainter &painter, const QRect &image, const ArtworkItem &item, 
         bold.setBold(true);
         painter.setFont(bold);
         painter.setPen(Qt::white);
-        painter.drawText(QRect(star.right() + 3, badge.top(), badge.right() - star.right() - 6, badge.height()),
-                         Qt::AlignVCenter | Qt::AlignLeft, QString::number(item.rating));
+        painter.drawText(
+            QRect(star.right() + 3, badge.top(), badge.right() - star.right() - 6, badge.height()),
+            Qt::AlignVCenter | Qt::AlignLeft, QString::number(item.rating));
     }
 }
 
-QString sizeText(const ArtworkItem &item) { return QStringLiteral("%1x%2").arg(item.width).arg(item.height); }
+QString sizeText(const ArtworkItem &item)
+{
+    return QStringLiteral("%1x%2").arg(item.width).arg(item.height);
+}
 
 } // namespace
 
@@ -101,20 +105,33 @@ int textBlockHeight(const QFont &font)
     return textTop + body.height() + lineGap + 2 * small.height() + textBottom;
 }
 
-int imageHeight(int cardWidth) { return std::clamp(cardWidth, 200, 280); }
+int imageHeight(int cardWidth)
+{
+    return std::clamp(cardWidth, 200, 280);
+}
 
-int cardHeight(int cardWidth, const QFont &font) { return imageHeight(cardWidth) + textBlockHeight(font); }
+int cardHeight(int cardWidth, const QFont &font)
+{
+    return imageHeight(cardWidth) + textBlockHeight(font);
+}
 
-QRect imageRect(const QRect &card) { return {card.left(), card.top(), card.width(), imageHeight(card.width())}; }
+QRect imageRect(const QRect &card)
+{
+    return { card.left(), card.top(), card.width(), imageHeight(card.width()) };
+}
 
-QRect favoriteBadgeRect(const QRect &image) { return {image.left() + 8, image.top() + 8, badgeSize, badgeSize}; }
+QRect favoriteBadgeRect(const QRect &image)
+{
+    return { image.left() + 8, image.top() + 8, badgeSize, badgeSize };
+}
 
 QRect ratingBadgeRect(const QRect &image)
 {
-    return {image.right() - 8 - 2 * badgeSize + 2, image.top() + 8, 2 * badgeSize, badgeSize};
+    return { image.right() - 8 - 2 * badgeSize + 2, image.top() + 8, 2 * badgeSize, badgeSize };
 }
 
-QImage card(const ArtworkItem &item, const Picture &picture, QSize size, const Look &look, const QString &relativeTime)
+QImage card(const ArtworkItem &item, const Picture &picture, QSize size, const Look &look,
+    const QString &relativeTime)
 {
     QImage pixmap = blank(size, look.devicePixelRatio);
     QPainter painter(&pixmap);
@@ -144,14 +161,17 @@ QImage card(const ArtworkItem &item, const Picture &picture, QSize size, const L
     y += body.height() + lineGap;
     painter.setFont(small);
     painter.setPen(secondary(look.palette));
-    painter.drawText(left, y + smallMetrics.ascent(), smallMetrics.elidedText(item.model, Qt::ElideRight, width));
+    painter.drawText(
+        left, y + smallMetrics.ascent(), smallMetrics.elidedText(item.model, Qt::ElideRight, width));
     y += smallMetrics.height();
     painter.drawText(left, y + smallMetrics.ascent(),
-                     smallMetrics.elidedText(sizeText(item) + QStringLiteral("  ·  ") + relativeTime, Qt::ElideRight, width));
+        smallMetrics.elidedText(
+            sizeText(item) + QStringLiteral("  ·  ") + relativeTime, Qt::ElideRight, width));
     return pixmap;
 }
 
-QImage row(const ArtworkItem &item, const Picture &picture, QSize size, const Look &look, const QString &relativeTime)
+QImage row(const ArtworkItem &item, const Picture &picture, QSize size, const Look &look,
+    const QString &relativeTime)
 {
     QImage pixmap = blank(size, look.devicePixelRatio);
     QPainter painter(&pixmap);
@@ -183,25 +203,26 @@ QImage row(const ArtworkItem &item, const Picture &picture, QSize size, const Lo
     y += body.height() + 4;
     for (int n = 1; n <= 5; ++n)
         drawGlyph(painter, QRect(left + (n - 1) * 15, y, rowStarSide, rowStarSide), look,
-                  n <= item.rating ? Glyph::RowStar : Glyph::RowStarOutline);
+            n <= item.rating ? Glyph::RowStar : Glyph::RowStarOutline);
     y += 14 + 4;
     painter.setFont(small);
     painter.setPen(secondary(look.palette));
     painter.drawText(left, y + smallMetrics.ascent(),
-                     smallMetrics.elidedText(sizeText(item) + QStringLiteral("  ·  ") + item.model, Qt::ElideRight, width));
+        smallMetrics.elidedText(
+            sizeText(item) + QStringLiteral("  ·  ") + item.model, Qt::ElideRight, width));
 
     const QRect trailing(trailingLeft, 0, trailingWidth, size.height());
     painter.drawText(trailing, Qt::AlignRight | Qt::AlignVCenter, time);
     if (item.favorite) {
         const QRect heart(trailing.right() - smallMetrics.horizontalAdvance(time) - 8 - 14,
-                          (size.height() - 14) / 2, 14, 14);
+            (size.height() - 14) / 2, 14, 14);
         drawGlyph(painter, heart, look, Glyph::RowHeart);
     }
     return pixmap;
 }
 
 QString renderKey(char kind, const ArtworkItem &item, const Picture &picture, QSize size, const Look &look,
-                  const QString &relativeTime)
+    const QString &relativeTime)
 {
     const QPalette &palette = look.palette;
     return QStringLiteral("%1:%2:%3x%4@%5:%6:%7:%8:%9:")
@@ -213,11 +234,12 @@ QString renderKey(char kind, const ArtworkItem &item, const Picture &picture, QS
                .arg(picture.image.cacheKey())
                .arg(item.rating)
                .arg(item.favorite ? 1 : 0)
-               .arg(palette.color(QPalette::Base).rgba() ^ (quint64(palette.color(QPalette::Text).rgba()) << 32))
-           + QString::number(secondary(palette).rgba(), 16) + u':'
-           + QString::number(look.surface.rgba(), 16) + u':' + look.font.key() + u':' + relativeTime + u':' + item.id + u':' + item.imagePath + u':'
-           + QString::number(item.width) + u'x' + QString::number(item.height) + u':' + item.model + u':'
-           + item.prompt;
+               .arg(palette.color(QPalette::Base).rgba()
+                   ^ (quint64(palette.color(QPalette::Text).rgba()) << 32))
+        + QString::number(secondary(palette).rgba(), 16) + u':' + QString::number(look.surface.rgba(), 16)
+        + u':' + look.font.key() + u':' + relativeTime + u':' + item.id + u':' + item.imagePath + u':'
+        + QString::number(item.width) + u'x' + QString::number(item.height) + u':' + item.model + u':'
+        + item.prompt;
 }
 
 } // namespace GalleryTileRendering

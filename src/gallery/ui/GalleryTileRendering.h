@@ -5,8 +5,8 @@
 
 #include <QFont>
 #include <QImage>
-#include <QPalette>
 #include <QList>
+#include <QPalette>
 #include <QRect>
 
 // Draws the still parts of a gallery tile (image, badges, text lines) and of a list row into
@@ -27,15 +27,23 @@ constexpr int rowStarSide = 13;
 // Where the picture of an item stands: decoded, still being decoded, or unreadable.
 using Picture = ::Picture;
 
-enum class Glyph { BadgeHeart, BadgeStar, TilePlaceholder, RowPlaceholder, RowStar, RowStarOutline, RowHeart, Count };
+enum class Glyph {
+    BadgeHeart,
+    BadgeStar,
+    TilePlaceholder,
+    RowPlaceholder,
+    RowStar,
+    RowStarOutline,
+    RowHeart,
+    Count
+};
 
-struct Look
-{
+struct Look {
     QPalette palette;
     QFont font;
     qreal devicePixelRatio = 1;
-    QColor surface;           // behind a picture still loading
-    QList<QImage> glyphs;     // by Glyph, drawn at their sizes for the pixel ratio
+    QColor surface; // behind a picture still loading
+    QList<QImage> glyphs; // by Glyph, drawn at their sizes for the pixel ratio
 };
 
 // The caption font (model, size, time) for a body font.
@@ -51,12 +59,12 @@ QRect ratingBadgeRect(const QRect &image);
 
 // The card (of the given logical size) and the list row, on a transparent background.
 QImage card(const ArtworkItem &item, const Picture &picture, QSize size, const Look &look,
-             const QString &relativeTime);
+    const QString &relativeTime);
 QImage row(const ArtworkItem &item, const Picture &picture, QSize size, const Look &look,
-            const QString &relativeTime);
+    const QString &relativeTime);
 
 // A key that changes whenever what card() or row() would draw changes.
 QString renderKey(char kind, const ArtworkItem &item, const Picture &picture, QSize size, const Look &look,
-                  const QString &relativeTime);
+    const QString &relativeTime);
 
 } // namespace GalleryTileRendering

@@ -7,10 +7,10 @@
 #include "gallery/ui/GalleryPreviewPresenter.h"
 #include "gallery/ui/GalleryTileDelegate.h"
 #include "kit/HintBar.h"
+#include "kit/Icons.h"
 #include "kit/TextStyles.h"
 #include "kit/Theme.h"
 #include "shell/MotionPreference.h"
-#include "kit/Icons.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -53,12 +53,15 @@ QPixmap logoPixmap(int side, qreal dpr)
     return pixmap;
 }
 
-QString countText(qsizetype shown, qint64 total) { return QStringLiteral("%1 of %2 images").arg(shown).arg(total); }
+QString countText(qsizetype shown, qint64 total)
+{
+    return QStringLiteral("%1 of %2 images").arg(shown).arg(total);
+}
 
 } // namespace
 
-GalleryView::GalleryView(BackendViewModel &backend, ImageCache &cache, const QString &windowStateGroup,
-                         QWidget *parent)
+GalleryView::GalleryView(
+    BackendViewModel &backend, ImageCache &cache, const QString &windowStateGroup, QWidget *parent)
     : QWidget(parent), m_backend(backend), m_cache(cache), m_windowState(windowStateGroup), m_store(),
       m_model(m_store)
 {
@@ -124,9 +127,11 @@ void GalleryView::buildToolbar(QWidget *row)
     m_search = new QLineEdit(row);
     m_search->setObjectName(QStringLiteral("searchField"));
     m_search->setPlaceholderText(QStringLiteral("Search prompts, tags, models..."));
-    m_search->setToolTip(QStringLiteral("Search by prompt text, tags, model name, or artwork title (Ctrl+F)"));
+    m_search->setToolTip(
+        QStringLiteral("Search by prompt text, tags, model name, or artwork title (Ctrl+F)"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(Icons::icon(QStringLiteral("magnifyingglass"), TextStyle::secondary(palette())), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("magnifyingglass"), TextStyle::secondary(palette())),
+        QLineEdit::LeadingPosition);
     layout->addWidget(m_search, 1);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         GalleryFilterState state = m_state;
@@ -141,7 +146,8 @@ void GalleryView::buildToolbar(QWidget *row)
         m_sort->addItem(rawValue(order));
     m_sort->setToolTip(QStringLiteral("Sort gallery by date or rating"));
     layout->addWidget(m_sort);
-    connect(m_sort, &QComboBox::activated, this, [this](int index) { setSortOrder(allSortOrders.value(index)); });
+    connect(
+        m_sort, &QComboBox::activated, this, [this](int index) { setSortOrder(allSortOrders.value(index)); });
 
     m_viewSwitch = new QWidget(row);
     m_viewSwitch->setObjectName(QStringLiteral("viewSwitch"));
@@ -157,7 +163,7 @@ void GalleryView::buildToolbar(QWidget *row)
     m_listButton = new QToolButton(m_viewSwitch);
     m_listButton->setObjectName(QStringLiteral("listModeButton"));
     m_listButton->setIcon(Icons::paletteIcon(QStringLiteral("list.bullet")));
-    for (QToolButton *button : {m_gridButton, m_listButton}) {
+    for (QToolButton *button : { m_gridButton, m_listButton }) {
         button->setCheckable(true);
         button->setIconSize(QSize(16, 16));
         button->setToolTip(m_viewSwitch->toolTip());
@@ -239,8 +245,8 @@ void GalleryView::buildToolbar(QWidget *row)
     m_moreButton->setToolTip(QStringLiteral("More actions"));
     m_moreButton->setAccessibleName(QStringLiteral("More actions"));
     auto *moreMenu = new QMenu(m_moreButton);
-    QAction *refreshAction = moreMenu->addAction(Icons::paletteIcon(QStringLiteral("arrow.clockwise")),
-                                                 QStringLiteral("Refresh (Ctrl+R)"));
+    QAction *refreshAction = moreMenu->addAction(
+        Icons::paletteIcon(QStringLiteral("arrow.clockwise")), QStringLiteral("Refresh (Ctrl+R)"));
     refreshAction->setObjectName(QStringLiteral("refreshAction"));
     refreshAction->setStatusTip(QStringLiteral("Refresh gallery"));
     refreshAction->setToolTip(QStringLiteral("Refresh gallery"));
@@ -330,10 +336,10 @@ void GalleryView::buildContent()
     content->setSpacing(0);
 
     m_hint = new HintBar(QStringLiteral("cursorarrow.click.2"),
-                         QStringLiteral("Right-click any image to rate, favorite, export, or delete. Drag images out "
-                                        "to other apps."),
-                         QStringLiteral("Dismiss hint"),
-                         {Theme::withOpacity(Theme::studioPurple(), 0.07), QMargins(12, 4, 12, 4)}, m_contentPage);
+        QStringLiteral("Right-click any image to rate, favorite, export, or delete. Drag images out "
+                       "to other apps."),
+        QStringLiteral("Dismiss hint"),
+        { Theme::withOpacity(Theme::studioPurple(), 0.07), QMargins(12, 4, 12, 4) }, m_contentPage);
     m_hint->setObjectName(QStringLiteral("galleryHint"));
     m_hint->iconLabel()->setObjectName(QStringLiteral("galleryHintIcon"));
     m_hint->textLabel()->setObjectName(QStringLiteral("galleryHintText"));
@@ -384,7 +390,10 @@ void GalleryView::showEvent(QShowEvent *event)
     }(this);
 }
 
-void GalleryView::refresh() { m_store.refresh(); }
+void GalleryView::refresh()
+{
+    m_store.refresh();
+}
 
 void GalleryView::setState(const GalleryFilterState &state)
 {
@@ -453,7 +462,8 @@ void GalleryView::updateToolbar()
     const bool grid = m_viewMode == ViewMode::Grid;
     m_gridButton->setChecked(grid);
     m_listButton->setChecked(!grid);
-    const QString switchLabel = grid ? QStringLiteral("Switch to list view") : QStringLiteral("Switch to grid view");
+    const QString switchLabel
+        = grid ? QStringLiteral("Switch to list view") : QStringLiteral("Switch to grid view");
     m_viewSwitch->setAccessibleName(switchLabel);
     m_gridButton->setAccessibleName(switchLabel);
     m_listButton->setAccessibleName(switchLabel);
@@ -462,37 +472,41 @@ void GalleryView::updateToolbar()
     m_favorites->setChecked(favorites);
     m_favorites->setIcon(favorites ? Icons::icon(QStringLiteral("heart.fill"), Theme::studioMagenta())
                                    : Icons::paletteIcon(QStringLiteral("heart")));
-    m_favorites->setAccessibleName(favorites ? QStringLiteral("Showing favorites only")
-                                             : QStringLiteral("Show favorites only"));
+    m_favorites->setAccessibleName(
+        favorites ? QStringLiteral("Showing favorites only") : QStringLiteral("Show favorites only"));
 
     const int count = m_state.activeFilterCount();
     m_filterButton->setText(count > 0 ? QStringLiteral("(%1)").arg(count) : QString());
     m_filterButton->setToolButtonStyle(count > 0 ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
-    m_filterButton->setIcon(count > 0 ? Icons::icon(QStringLiteral("line.3.horizontal.decrease.circle.fill"), Theme::studioPurple())
-                                      : Icons::paletteIcon(QStringLiteral("line.3.horizontal.decrease.circle")));
+    m_filterButton->setIcon(count > 0
+            ? Icons::icon(QStringLiteral("line.3.horizontal.decrease.circle.fill"), Theme::studioPurple())
+            : Icons::paletteIcon(QStringLiteral("line.3.horizontal.decrease.circle")));
     m_filterButton->setToolTip(count > 0 ? QStringLiteral("Filters active (%1)").arg(count)
                                          : QStringLiteral("Filter gallery by model, date, rating, or size"));
-    m_filterButton->setAccessibleName(count > 0 ? QStringLiteral("Filter gallery, %1 active filters").arg(count)
-                                                : QStringLiteral("Filter gallery"));
+    m_filterButton->setAccessibleName(count > 0
+            ? QStringLiteral("Filter gallery, %1 active filters").arg(count)
+            : QStringLiteral("Filter gallery"));
     tint(m_filterButton, count > 0 ? Theme::studioPurple() : QColor());
 
     m_selectionButton->setChecked(m_selectionMode);
-    m_selectionButton->setIcon(m_selectionMode ? Icons::icon(QStringLiteral("checkmark.circle.fill"), Theme::studioPurple())
-                                               : Icons::paletteIcon(QStringLiteral("checkmark.circle")));
+    m_selectionButton->setIcon(m_selectionMode
+            ? Icons::icon(QStringLiteral("checkmark.circle.fill"), Theme::studioPurple())
+            : Icons::paletteIcon(QStringLiteral("checkmark.circle")));
     m_selectionButton->setToolTip(m_selectionMode ? QStringLiteral("Exit selection mode (Esc)")
                                                   : QStringLiteral("Enter selection mode"));
-    m_selectionButton->setAccessibleName(m_selectionMode ? QStringLiteral("Exit selection mode")
-                                                         : QStringLiteral("Enter selection mode"));
+    m_selectionButton->setAccessibleName(
+        m_selectionMode ? QStringLiteral("Exit selection mode") : QStringLiteral("Enter selection mode"));
 
     const QString collection = m_state.selectedCollection.value_or(QString());
     const QString collectionText = m_state.selectedCollection ? collection : QStringLiteral("All");
-    m_collectionButton->setIcon(m_state.selectedCollection ? Icons::icon(QStringLiteral("folder.fill"), Theme::studioPurple())
-                                                           : Icons::paletteIcon(QStringLiteral("folder")));
+    m_collectionButton->setIcon(m_state.selectedCollection
+            ? Icons::icon(QStringLiteral("folder.fill"), Theme::studioPurple())
+            : Icons::paletteIcon(QStringLiteral("folder")));
     // Room for the icon, the menu arrow and the button's margins; the rest is the name.
     m_collectionButton->setText(
         m_collectionButton->fontMetrics().elidedText(collectionText, Qt::ElideRight, 140 - 16 - 36));
     m_collectionButton->setAccessibleName(QStringLiteral("Collection: ")
-                                          + (m_state.selectedCollection ? collection : QStringLiteral("All Artwork")));
+        + (m_state.selectedCollection ? collection : QStringLiteral("All Artwork")));
 
     for (QAction *entry : m_collectionMenu->actions()) {
         if (entry->isCheckable())
@@ -522,7 +536,8 @@ void GalleryView::updateCollectionMenu()
     if (!m_store.collections().isEmpty())
         m_collectionMenu->addSeparator();
     for (const Collection &collection : m_store.collections()) {
-        QAction *entry = m_collectionMenu->addAction(QStringLiteral("%1 (%2)").arg(collection.name).arg(collection.count));
+        QAction *entry = m_collectionMenu->addAction(
+            QStringLiteral("%1 (%2)").arg(collection.name).arg(collection.count));
         entry->setCheckable(true);
         entry->setData(collection.name);
         choices->addAction(entry);
@@ -548,15 +563,16 @@ void GalleryView::updateContent()
         const int symbolSide = 56;
         if (m_state.showFavoritesOnly) {
             m_emptyIcon->setFixedSize(symbolSide, symbolSide);
-            m_emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("heart"), TextStyle::secondary(palette()), symbolSide, devicePixelRatioF()));
+            m_emptyIcon->setPixmap(Icons::pixmap(
+                QStringLiteral("heart"), TextStyle::secondary(palette()), symbolSide, devicePixelRatioF()));
             m_emptyTitle->setText(QStringLiteral("No favorites yet"));
             m_emptyText->setText(QStringLiteral("Heart your favorite artworks to see them here"));
             m_emptyText->show();
             m_startCreating->hide();
         } else if (!m_state.searchText.isEmpty()) {
             m_emptyIcon->setFixedSize(symbolSide, symbolSide);
-            m_emptyIcon->setPixmap(
-                Icons::pixmap(QStringLiteral("magnifyingglass"), TextStyle::secondary(palette()), symbolSide, devicePixelRatioF()));
+            m_emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("magnifyingglass"),
+                TextStyle::secondary(palette()), symbolSide, devicePixelRatioF()));
             m_emptyTitle->setText(QStringLiteral("No results for \"") + m_state.searchText + u'"');
             m_emptyText->hide();
             m_startCreating->hide();
@@ -564,9 +580,9 @@ void GalleryView::updateContent()
             m_emptyIcon->setPixmap(logoPixmap(side, devicePixelRatioF()));
             m_emptyIcon->setFixedSize(side, side);
             m_emptyTitle->setText(QStringLiteral("Your Gallery is Empty"));
-            m_emptyText->setText(
-                QStringLiteral("Generate images from the Generate tab or chat with The Palettor to build your gallery.\n"
-                               "Drag images out to other apps, or into Generate for img2img."));
+            m_emptyText->setText(QStringLiteral(
+                "Generate images from the Generate tab or chat with The Palettor to build your gallery.\n"
+                "Drag images out to other apps, or into Generate for img2img."));
             m_emptyText->show();
             m_startCreating->show();
         }
@@ -603,7 +619,10 @@ bool GalleryView::openPreview(const QString &id)
     return m_previews->open(id);
 }
 
-void GalleryView::setSheetPresenter(SheetPresenter *sheets) { m_previews->setSheetPresenter(sheets); }
+void GalleryView::setSheetPresenter(SheetPresenter *sheets)
+{
+    m_previews->setSheetPresenter(sheets);
+}
 
 bool GalleryView::revealItem(const QString &id)
 {

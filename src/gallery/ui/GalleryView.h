@@ -28,13 +28,12 @@ class SheetPresenter;
 // The Gallery tab: a toolbar to search, sort, switch grid and list, filter and pick a
 // collection, over the loading state, the empty state, or the hint banner and the items. It
 // owns its store; view mode and sort order are saved in the window's settings group.
-class GalleryView : public QWidget
-{
+class GalleryView : public QWidget {
     Q_OBJECT
 
 public:
     GalleryView(BackendViewModel &backend, ImageCache &cache, const QString &windowStateGroup,
-                QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
     ~GalleryView() override;
 
     GalleryStore &store() { return m_store; }

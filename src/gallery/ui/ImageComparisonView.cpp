@@ -1,8 +1,8 @@
 #include "gallery/ui/ImageComparisonView.h"
 
 #include "gallery/PreviewZoom.h"
-#include "kit/TextStyles.h"
 #include "kit/Icons.h"
+#include "kit/TextStyles.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,9 +26,9 @@ void paintShadowedShape(QPainter &painter, const QPainterPath &shape, int radius
 } // namespace
 
 ImageComparisonView::ImageComparisonView(QImage before, QImage after, QString beforeLabel, QString afterLabel,
-                                         double sliderPosition, QWidget *parent)
-    : QWidget(parent), m_before(std::move(before)), m_after(std::move(after)), m_beforeLabel(std::move(beforeLabel)),
-      m_afterLabel(std::move(afterLabel)), m_position(sliderPosition)
+    double sliderPosition, QWidget *parent)
+    : QWidget(parent), m_before(std::move(before)), m_after(std::move(after)),
+      m_beforeLabel(std::move(beforeLabel)), m_afterLabel(std::move(afterLabel)), m_position(sliderPosition)
 {
     setObjectName(QStringLiteral("imageComparison"));
     setCursor(Qt::SizeHorCursor);
@@ -41,7 +41,7 @@ QRectF ImageComparisonView::fitted(const QImage &image) const
     if (image.isNull() || area.isEmpty())
         return {};
     const QSizeF shown = image.deviceIndependentSize().scaled(area, Qt::KeepAspectRatio);
-    return {QPointF((area.width() - shown.width()) / 2, (area.height() - shown.height()) / 2), shown};
+    return { QPointF((area.width() - shown.width()) / 2, (area.height() - shown.height()) / 2), shown };
 }
 
 void ImageComparisonView::paintEvent(QPaintEvent *)
@@ -55,7 +55,7 @@ void ImageComparisonView::paintEvent(QPaintEvent *)
     painter.fillRect(bounds, Qt::black);
     drawFitted(painter, m_after, m_afterScaled);
     painter.save();
-    painter.setClipRect(HorizontalClip{m_position}.path(bounds), Qt::IntersectClip);
+    painter.setClipRect(HorizontalClip{ m_position }.path(bounds), Qt::IntersectClip);
     drawFitted(painter, m_before, m_beforeScaled);
     painter.restore();
 
@@ -69,9 +69,9 @@ void ImageComparisonView::paintEvent(QPaintEvent *)
     const QColor chevrons = TextStyle::secondary(palette());
     const int chevron = 10;
     painter.drawPixmap(QPointF(centre.x() - chevron - 1, centre.y() - chevron / 2.0),
-                       Icons::pixmap(QStringLiteral("chevron.left"), chevrons, chevron, devicePixelRatioF()));
+        Icons::pixmap(QStringLiteral("chevron.left"), chevrons, chevron, devicePixelRatioF()));
     painter.drawPixmap(QPointF(centre.x() + 1, centre.y() - chevron / 2.0),
-                       Icons::pixmap(QStringLiteral("chevron.right"), chevrons, chevron, devicePixelRatioF()));
+        Icons::pixmap(QStringLiteral("chevron.right"), chevrons, chevron, devicePixelRatioF()));
 
     paintLabel(painter, m_beforeLabel, false);
     paintLabel(painter, m_afterLabel, true);
@@ -122,4 +122,7 @@ void ImageComparisonView::mouseMoveEvent(QMouseEvent *event)
     update();
 }
 
-void ImageComparisonView::mouseReleaseEvent(QMouseEvent *) { m_dragging = false; }
+void ImageComparisonView::mouseReleaseEvent(QMouseEvent *)
+{
+    m_dragging = false;
+}

@@ -7,16 +7,17 @@
 #include <QWidget>
 
 // The left part of a rectangle: its origin, `fraction` of its width and all of its height.
-struct HorizontalClip
-{
+struct HorizontalClip {
     double fraction = 0.5;
-    QRectF path(const QRectF &rect) const { return {rect.topLeft(), QSizeF(rect.width() * fraction, rect.height())}; }
+    QRectF path(const QRectF &rect) const
+    {
+        return { rect.topLeft(), QSizeF(rect.width() * fraction, rect.height()) };
+    }
 };
 
 // A before/after slider: the after image fills the view, the before image shows left of a
 // white divider that a drag anywhere moves (kept within 1 %-99 % of the width).
-class ImageComparisonView : public QWidget
-{
+class ImageComparisonView : public QWidget {
     Q_OBJECT
 
 public:
@@ -24,7 +25,7 @@ public:
     static constexpr double maximumPosition = 0.99;
 
     ImageComparisonView(QImage before, QImage after, QString beforeLabel, QString afterLabel,
-                        double sliderPosition = 0.5, QWidget *parent = nullptr);
+        double sliderPosition = 0.5, QWidget *parent = nullptr);
 
     double sliderPosition() const { return m_position; }
 

@@ -24,7 +24,8 @@ QFileDialog *createSavePanel(QWidget *parent, const QString &defaultName, Export
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setFileMode(QFileDialog::AnyFile);
     // No default suffix: the file is written under exactly the name the user leaves in the field.
-    panel->setNameFilters({QStringLiteral("PNG image (*.png)"), QStringLiteral("JPEG image (*.jpg *.jpeg)")});
+    panel->setNameFilters(
+        { QStringLiteral("PNG image (*.png)"), QStringLiteral("JPEG image (*.jpg *.jpeg)") });
     panel->selectFile(defaultName + QStringLiteral(".png"));
 
     *model = new ExportAccessoryModel(panel);
@@ -36,12 +37,12 @@ QFileDialog *createSavePanel(QWidget *parent, const QString &defaultName, Export
     return panel;
 }
 
-void finishExport(const std::optional<ExportFailure> &failure, ExportFormat format,
-                  const ExportCompletion &onComplete)
+void finishExport(
+    const std::optional<ExportFailure> &failure, ExportFormat format, const ExportCompletion &onComplete)
 {
     if (!failure) {
         ToastManager::shared().show(QStringLiteral("Exported as %1").arg(exportFormatName(format)),
-                                    ToastStyle::Success, ToastManager::plainDuration);
+            ToastStyle::Success, ToastManager::plainDuration);
         if (onComplete)
             onComplete(std::nullopt);
         return;
@@ -50,13 +51,14 @@ void finishExport(const std::optional<ExportFailure> &failure, ExportFormat form
     if (failure->stage == ExportFailure::Stage::writing)
         ToastManager::shared().show(failure->text, ToastStyle::Error, ToastManager::plainDuration);
     if (onComplete)
-        onComplete(failure->stage == ExportFailure::Stage::writing ? userFriendlyError(failure->text) : failure->text);
+        onComplete(failure->stage == ExportFailure::Stage::writing ? userFriendlyError(failure->text)
+                                                                   : failure->text);
 }
 
 } // namespace
 
-void exportImageWithFormatPanel(QWidget *parent, const QImage &image, const QString &defaultName,
-                                ExportCompletion onComplete)
+void exportImageWithFormatPanel(
+    QWidget *parent, const QImage &image, const QString &defaultName, ExportCompletion onComplete)
 {
     ExportAccessoryModel *model = nullptr;
     QFileDialog *panel = createSavePanel(parent, defaultName, &model);

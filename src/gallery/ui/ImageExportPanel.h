@@ -17,5 +17,5 @@ using ExportCompletion = std::function<void(const std::optional<QString> &error)
 // with a toast. Returns at once; the panel is window-modal to parent and deletes itself.
 // When parent is gone by the time the file is written, the toast still shows but onComplete
 // is not called (it would reach a closed screen).
-void exportImageWithFormatPanel(QWidget *parent, const QImage &image, const QString &defaultName,
-                                ExportCompletion onComplete);
+void exportImageWithFormatPanel(
+    QWidget *parent, const QImage &image, const QString &defaultName, ExportCompletion onComplete);

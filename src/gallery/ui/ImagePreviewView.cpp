@@ -8,13 +8,13 @@
 #include "gallery/ui/ImageExportPanel.h"
 #include "gallery/ui/PreviewImageArea.h"
 #include "gallery/ui/ShareMenu.h"
-#include "platform/DesktopFiles.h"
-#include "shell/ToastManager.h"
-#include "shell/UserFriendlyError.h"
 #include "kit/FlatScrollBarStyle.h"
 #include "kit/FlowLayout.h"
 #include "kit/Icons.h"
 #include "kit/TextStyles.h"
+#include "platform/DesktopFiles.h"
+#include "shell/ToastManager.h"
+#include "shell/UserFriendlyError.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -43,7 +43,10 @@ using TextStyle::caption;
 using TextStyle::divider;
 using TextStyle::sectionTitle;
 
-QColor secondaryText(const QWidget *widget) { return TextStyle::secondary(widget->palette()); }
+QColor secondaryText(const QWidget *widget)
+{
+    return TextStyle::secondary(widget->palette());
+}
 
 QString sizeText(const ArtworkItem &item)
 {
@@ -57,7 +60,7 @@ QString createdText(const QDateTime &created)
     QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
     timeFormat.remove(QRegularExpression(QStringLiteral("[:.]ss?"))); // some locales' short form has seconds
     return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(", ")
-           + locale.toString(local.time(), timeFormat);
+        + locale.toString(local.time(), timeFormat);
 }
 
 QToolButton *headerButton(const QString &icon, const QString &label, QWidget *parent)
@@ -71,8 +74,8 @@ QToolButton *headerButton(const QString &icon, const QString &label, QWidget *pa
 
 } // namespace
 
-ImagePreviewView::ImagePreviewView(ArtworkItem item, GalleryStore &store, BackendViewModel &backend,
-                                   ImageCache &cache, QWidget *parent)
+ImagePreviewView::ImagePreviewView(
+    ArtworkItem item, GalleryStore &store, BackendViewModel &backend, ImageCache &cache, QWidget *parent)
     : QWidget(parent), m_item(std::move(item)), m_store(store), m_backend(backend), m_cache(cache)
 {
     setObjectName(QStringLiteral("imagePreview"));
@@ -103,7 +106,7 @@ ImagePreviewView::ImagePreviewView(ArtworkItem item, GalleryStore &store, Backen
 
     connect(m_imageArea, &PreviewImageArea::zoomChanged, this, &ImagePreviewView::updateZoomText);
     connect(&m_backend, &BackendViewModel::isGeneratingChanged, this,
-            [this](bool generating) { m_upscaleButton->setEnabled(!generating); });
+        [this](bool generating) { m_upscaleButton->setEnabled(!generating); });
     m_upscaleButton->setEnabled(!m_backend.isGenerating());
     // The shown rating and favourite follow the store, which changes them optimistically and puts
     // them back when the backend refuses.
@@ -169,7 +172,7 @@ QWidget *ImagePreviewView::buildHeader()
     connect(fit, &QPushButton::clicked, this, [this] { m_imageArea->fit(); });
     auto *zoomGroup = new QHBoxLayout;
     zoomGroup->setSpacing(4);
-    for (QWidget *control : std::initializer_list<QWidget *>{zoomOut, m_zoomText, zoomIn, fit})
+    for (QWidget *control : std::initializer_list<QWidget *>{ zoomOut, m_zoomText, zoomIn, fit })
         zoomGroup->addWidget(control);
     layout->addLayout(zoomGroup);
 
@@ -202,7 +205,8 @@ QWidget *ImagePreviewView::buildFooter()
     layout->setContentsMargins(12, 6, 12, 6);
     if (m_item.seed) {
         auto *icon = new QLabel(bar);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("number"), secondaryText(this), 12, devicePixelRatioF()));
+        icon->setPixmap(
+            Icons::pixmap(QStringLiteral("number"), secondaryText(this), 12, devicePixelRatioF()));
         layout->addWidget(icon);
         QLabel *seed = caption(tr("Seed: %1").arg(*m_item.seed), bar);
         seed->setObjectName(QStringLiteral("footerSeed"));
@@ -363,9 +367,10 @@ QWidget *ImagePreviewView::buildTagsSection()
     for (const QString &tag : m_item.tags) {
         auto *chip = new QLabel(tag, chips);
         chip->setFont(TextStyle::font(TextStyle::Role::Caption2, font()));
-        chip->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: %2px; padding: 3px 8px; }")
-                                .arg(capsule.name(QColor::HexArgb))
-                                .arg((chip->fontMetrics().height() + 6) / 2));
+        chip->setStyleSheet(
+            QStringLiteral("QLabel { background: %1; border-radius: %2px; padding: 3px 8px; }")
+                .arg(capsule.name(QColor::HexArgb))
+                .arg((chip->fontMetrics().height() + 6) / 2));
         flow->addWidget(chip);
     }
     column->addWidget(chips);
@@ -392,12 +397,14 @@ QWidget *ImagePreviewView::buildActions()
     add("exportButton", tr("Export As..."), QStringLiteral("square.and.arrow.up"),
         tr("Save a copy to a custom location"), &ImagePreviewView::exportImage);
     QPushButton *share = add("shareButton", tr("Share"), QStringLiteral("square.and.arrow.up.on.square"),
-                             tr("Share by e-mail, open in another app, or copy the file"), nullptr);
+        tr("Share by e-mail, open in another app, or copy the file"), nullptr);
     share->setMenu(createShareMenu(m_item.imagePath, share));
-    m_upscaleButton = add("upscaleButton", tr("Upscale to 3K"), QStringLiteral("arrow.up.left.and.arrow.down.right"),
-                          tr("Upscale to 3000x3000 using AI — takes ~30 seconds"), &ImagePreviewView::upscaleItem);
-    m_compareButton = add("compareButton", tr("Compare Original"), QStringLiteral("slider.horizontal.below.rectangle"),
-                          tr("Toggle before/after comparison slider"), &ImagePreviewView::toggleComparison);
+    m_upscaleButton
+        = add("upscaleButton", tr("Upscale to 3K"), QStringLiteral("arrow.up.left.and.arrow.down.right"),
+            tr("Upscale to 3000x3000 using AI — takes ~30 seconds"), &ImagePreviewView::upscaleItem);
+    m_compareButton
+        = add("compareButton", tr("Compare Original"), QStringLiteral("slider.horizontal.below.rectangle"),
+            tr("Toggle before/after comparison slider"), &ImagePreviewView::toggleComparison);
     m_compareButton->hide(); // only once there is an upscaled image
     add("copyButton", tr("Copy Image"), QStringLiteral("doc.on.doc"), tr("Copy image to clipboard"),
         &ImagePreviewView::copyImage);
@@ -414,9 +421,15 @@ void ImagePreviewView::loadImage()
         m_cache.requestImage(m_item.imagePath); // decoded off the main thread; imageReady shows it
 }
 
-void ImagePreviewView::showLoadedImage() { m_imageArea->setImage(m_cache.cachedImage(m_item.imagePath)); }
+void ImagePreviewView::showLoadedImage()
+{
+    m_imageArea->setImage(m_cache.cachedImage(m_item.imagePath));
+}
 
-QImage ImagePreviewView::currentImage() const { return m_cache.cachedImage(m_item.imagePath); }
+QImage ImagePreviewView::currentImage() const
+{
+    return m_cache.cachedImage(m_item.imagePath);
+}
 
 void ImagePreviewView::updateZoomText()
 {
@@ -435,8 +448,8 @@ void ImagePreviewView::updateRatingAndFavorite()
     }
     m_starRow->setAccessibleDescription(tr("Currently rated %1 out of 5 stars").arg(m_item.rating));
     m_favorite->setChecked(m_item.favorite);
-    m_favorite->setIcon(Icons::icon(m_item.favorite ? QStringLiteral("heart.fill") : QStringLiteral("heart"),
-                                    QColor(0xe5, 0x39, 0x35)));
+    m_favorite->setIcon(Icons::icon(
+        m_item.favorite ? QStringLiteral("heart.fill") : QStringLiteral("heart"), QColor(0xe5, 0x39, 0x35)));
 }
 
 void ImagePreviewView::toggleInfo()
@@ -453,8 +466,8 @@ void ImagePreviewView::rate(int stars)
         auto change = store.setRating(id, stars);
         co_await std::move(change);
         if (self)
-            ToastManager::shared().show(QStringLiteral("Rated ") + QString(stars, QChar(0x2605)), ToastStyle::Success,
-                                        toastSeconds);
+            ToastManager::shared().show(
+                QStringLiteral("Rated ") + QString(stars, QChar(0x2605)), ToastStyle::Success, toastSeconds);
     }(this, m_store, m_item.id, stars);
 }
 
@@ -478,14 +491,14 @@ void ImagePreviewView::exportImage()
         return;
     QPointer<ImagePreviewView> self(this);
     exportImageWithFormatPanel(this, image, QStringLiteral("artwork-") + m_item.id.left(8),
-                               [self](const std::optional<QString> &error) {
-                                   if (!self)
-                                       return;
-                                   if (error)
-                                       self->setExportError(*error);
-                                   else
-                                       self->setStatusMessage(tr("Exported successfully"));
-                               });
+        [self](const std::optional<QString> &error) {
+            if (!self)
+                return;
+            if (error)
+                self->setExportError(*error);
+            else
+                self->setStatusMessage(tr("Exported successfully"));
+        });
 }
 
 void ImagePreviewView::upscaleItem()
@@ -539,8 +552,8 @@ void ImagePreviewView::updateComparison()
     m_compareButton->setText(m_showComparison ? tr("Hide Comparison") : tr("Compare Original"));
     const bool comparing = m_showComparison && m_originalImage && m_upscaledImage;
     if (comparing && !m_comparison) {
-        m_comparison = new ImageComparisonView(*m_originalImage, *m_upscaledImage, tr("Original"), tr("Upscaled"),
-                                               0.5, m_imageStack);
+        m_comparison = new ImageComparisonView(
+            *m_originalImage, *m_upscaledImage, tr("Original"), tr("Upscaled"), 0.5, m_imageStack);
         m_imageStack->addWidget(m_comparison);
     }
     m_imageStack->setCurrentWidget(comparing ? static_cast<QWidget *>(m_comparison) : m_imageArea);
@@ -569,7 +582,10 @@ void ImagePreviewView::copyImage()
     ToastManager::shared().show(tr("Copied to clipboard"), ToastStyle::Success, toastSeconds);
 }
 
-void ImagePreviewView::revealImage() { revealInFileManager(m_item.imagePath); }
+void ImagePreviewView::revealImage()
+{
+    revealInFileManager(m_item.imagePath);
+}
 
 void ImagePreviewView::setStatusMessage(const QString &message)
 {
@@ -593,8 +609,7 @@ void ImagePreviewView::setExportError(const QString &error)
 {
     m_exportError = error;
     auto *alert = new QMessageBox(QMessageBox::Warning, tr("Error"),
-                                  userFriendlyError(error.isEmpty() ? tr("Unknown error") : error), QMessageBox::Ok,
-                                  this);
+        userFriendlyError(error.isEmpty() ? tr("Unknown error") : error), QMessageBox::Ok, this);
     alert->setObjectName(QStringLiteral("previewErrorAlert"));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);

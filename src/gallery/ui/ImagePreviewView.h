@@ -24,8 +24,7 @@ class QToolButton;
 // details, prompt and tags, and actions on the file: export, share, upscale with a before/after
 // comparison, copy and reveal. It shows the item it was opened with, kept up to date with the
 // store's rating and favourite for that id.
-class ImagePreviewView : public QWidget
-{
+class ImagePreviewView : public QWidget {
     Q_OBJECT
 
 public:
@@ -33,7 +32,7 @@ public:
     static constexpr int sidebarWidth = 260;
 
     ImagePreviewView(ArtworkItem item, GalleryStore &store, BackendViewModel &backend, ImageCache &cache,
-                     QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     const ArtworkItem &item() const { return m_item; }
     void setReduceMotion(bool reduce);

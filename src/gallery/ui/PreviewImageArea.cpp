@@ -1,7 +1,7 @@
 #include "gallery/ui/PreviewImageArea.h"
 
-#include "kit/TextStyles.h"
 #include "kit/Icons.h"
+#include "kit/TextStyles.h"
 
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -20,7 +20,8 @@ PreviewImageArea::PreviewImageArea(QWidget *parent) : QWidget(parent)
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         const double t = value.toDouble();
         const View to = target();
-        m_shown = {m_from.zoom + (to.zoom - m_from.zoom) * t, m_from.offset + (to.offset - m_from.offset) * t};
+        m_shown
+            = { m_from.zoom + (to.zoom - m_from.zoom) * t, m_from.offset + (to.offset - m_from.offset) * t };
         update();
     });
 }
@@ -80,15 +81,15 @@ void PreviewImageArea::paintEvent(QPaintEvent *)
         // Light grey: the area is black whatever the theme.
         const QColor secondary = palette().color(QPalette::Disabled, QPalette::WindowText).lighter(160);
         const int iconSize = 48;
-        const QPixmap icon = Icons::pixmap(QStringLiteral("exclamationmark.triangle"), secondary, iconSize,
-                                           devicePixelRatioF());
+        const QPixmap icon = Icons::pixmap(
+            QStringLiteral("exclamationmark.triangle"), secondary, iconSize, devicePixelRatioF());
         const QPoint centre = rect().center();
         painter.drawPixmap(centre.x() - iconSize / 2, centre.y() - iconSize - 12, icon);
         painter.setPen(secondary);
         painter.drawText(QRect(0, centre.y() - 4, width(), 22), Qt::AlignCenter, tr("Image not found"));
         painter.setFont(TextStyle::font(TextStyle::Role::Caption, font()));
-        painter.drawText(QRect(12, centre.y() + 20, width() - 24, 40), Qt::AlignHCenter | Qt::TextWrapAnywhere,
-                         m_missingPath);
+        painter.drawText(QRect(12, centre.y() + 20, width() - 24, 40),
+            Qt::AlignHCenter | Qt::TextWrapAnywhere, m_missingPath);
         return;
     }
     if (m_image.isNull())
@@ -96,7 +97,7 @@ void PreviewImageArea::paintEvent(QPaintEvent *)
     const QSizeF fitted = m_image.deviceIndependentSize().scaled(size(), Qt::KeepAspectRatio);
     const QSizeF shown = fitted * m_shown.zoom;
     const QPointF topLeft(rect().center().x() + 0.5 - shown.width() / 2 + m_shown.offset.width(),
-                          rect().center().y() + 0.5 - shown.height() / 2 + m_shown.offset.height());
+        rect().center().y() + 0.5 - shown.height() / 2 + m_shown.offset.height());
     const QRectF target(topLeft, shown);
     if (m_shown.zoom > 1.0) {
         // Zoomed in, only part of the image shows: scale just that part while painting.
@@ -124,7 +125,7 @@ void PreviewImageArea::mouseMoveEvent(QMouseEvent *event)
         return;
     const QPointF moved = event->position() - m_pressAt;
     const QSizeF before = m_zoom.dragOffset();
-    m_zoom.dragChanged({moved.x(), moved.y()});
+    m_zoom.dragChanged({ moved.x(), moved.y() });
     if (m_zoom.dragOffset() != before) {
         setCursor(Qt::ClosedHandCursor);
         applyZoom(false);
@@ -137,7 +138,7 @@ void PreviewImageArea::mouseReleaseEvent(QMouseEvent *event)
         return;
     m_pressed = false;
     const QPointF moved = event->position() - m_pressAt;
-    m_zoom.dragEnded({moved.x(), moved.y()});
+    m_zoom.dragEnded({ moved.x(), moved.y() });
     unsetCursor();
     applyZoom(false);
 }

@@ -10,8 +10,7 @@
 // The preview's image on black: fitted into the area, scaled by the zoom around its centre and
 // moved by the pan, with drag, double click, pinch and Ctrl+wheel. Button and double-click
 // changes animate unless motion is reduced; pinches and drags follow the hand directly.
-class PreviewImageArea : public QWidget
-{
+class PreviewImageArea : public QWidget {
     Q_OBJECT
 
 public:
@@ -47,7 +46,7 @@ private:
     };
     // Moves what is painted to the model's state, animated or at once.
     void applyZoom(bool animated);
-    View target() const { return {m_zoom.zoom(), m_zoom.totalOffset()}; }
+    View target() const { return { m_zoom.zoom(), m_zoom.totalOffset() }; }
 
     PreviewZoom m_zoom;
     View m_shown;

@@ -27,8 +27,8 @@ QMenu *createShareMenu(const QString &imagePath, QWidget *parent)
     });
     menu->addAction(QStringLiteral("Copy File"), menu, [imagePath] {
         QGuiApplication::clipboard()->setMimeData(copiedFileMimeData(imagePath));
-        ToastManager::shared().show(QStringLiteral("Copied to clipboard"), ToastStyle::Success,
-                                    ToastManager::plainDuration);
+        ToastManager::shared().show(
+            QStringLiteral("Copied to clipboard"), ToastStyle::Success, ToastManager::plainDuration);
     });
     return menu;
 }

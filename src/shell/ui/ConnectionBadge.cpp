@@ -35,10 +35,10 @@ QSize ConnectionBadge::sizeHint() const
 {
     const QFontMetrics metrics(font());
     // Wide enough for either caption, so the badge does not jump when the state changes.
-    const int textWidth = qMax(metrics.horizontalAdvance(tr("Connected")),
-                               metrics.horizontalAdvance(tr("Disconnected")));
-    return {horizontalPadding * 2 + dotSize + spacing + textWidth,
-            verticalPadding * 2 + qMax(dotSize, metrics.height())};
+    const int textWidth
+        = qMax(metrics.horizontalAdvance(tr("Connected")), metrics.horizontalAdvance(tr("Disconnected")));
+    return { horizontalPadding * 2 + dotSize + spacing + textWidth,
+        verticalPadding * 2 + qMax(dotSize, metrics.height()) };
 }
 
 void ConnectionBadge::paintEvent(QPaintEvent *)
@@ -59,6 +59,6 @@ void ConnectionBadge::paintEvent(QPaintEvent *)
 
     painter.setPen(TextStyle::secondary(palette()));
     const QRect textRect(horizontalPadding + dotSize + spacing, 0,
-                         width() - horizontalPadding * 2 - dotSize - spacing, height());
+        width() - horizontalPadding * 2 - dotSize - spacing, height());
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text());
 }

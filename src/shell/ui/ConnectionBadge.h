@@ -4,8 +4,7 @@
 
 // The small capsule in the bottom-right corner: a gold dot and "Connected", or a red dot and
 // "Disconnected". Pressing it opens the connection details.
-class ConnectionBadge : public QAbstractButton
-{
+class ConnectionBadge : public QAbstractButton {
     Q_OBJECT
 public:
     explicit ConnectionBadge(QWidget *parent = nullptr);

@@ -1,8 +1,8 @@
 #include "shell/ui/ConnectionPopover.h"
 
-#include "shell/ui/ConnectionRow.h"
-#include "shell/Preferences.h"
 #include "kit/TextStyles.h"
+#include "shell/Preferences.h"
+#include "shell/ui/ConnectionRow.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -104,7 +104,8 @@ QPainterPath ConnectionPopover::outline() const
     const QRectF body = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5 - arrowHeight);
     QPainterPath path;
     path.addRoundedRect(body, 10, 10);
-    const qreal ax = qBound(body.left() + 16, qreal(m_arrowX < 0 ? width() / 2 : m_arrowX), body.right() - 16);
+    const qreal ax
+        = qBound(body.left() + 16, qreal(m_arrowX < 0 ? width() / 2 : m_arrowX), body.right() - 16);
     QPainterPath arrow;
     arrow.moveTo(ax - arrowHeight, body.bottom() - 1);
     arrow.lineTo(ax, body.bottom() + arrowHeight);

@@ -8,8 +8,7 @@ class QLabel;
 
 // The connection details under the status badge: the JSON-RPC backend, the backend's own HTTP
 // API, and the image backend and chat provider chosen in the settings.
-class ConnectionPopover : public QFrame
-{
+class ConnectionPopover : public QFrame {
     Q_OBJECT
 public:
     explicit ConnectionPopover(QWidget *parent = nullptr);

@@ -35,8 +35,9 @@ ConnectionRow::ConnectionRow(const QString &label, const QString &detail, QWidge
 void ConnectionRow::setConnected(bool connected)
 {
     m_connected = connected;
-    m_icon->setPixmap(connected
-                          ? Icons::pixmap(QStringLiteral("checkmark.circle.fill"), QColor(0x2E, 0xA0, 0x43), 16, devicePixelRatioF())
-                          : Icons::pixmap(QStringLiteral("xmark.circle.fill"), QColor(0xD9, 0x3A, 0x32), 16, devicePixelRatioF()));
+    m_icon->setPixmap(connected ? Icons::pixmap(QStringLiteral("checkmark.circle.fill"),
+                          QColor(0x2E, 0xA0, 0x43), 16, devicePixelRatioF())
+                                : Icons::pixmap(QStringLiteral("xmark.circle.fill"), QColor(0xD9, 0x3A, 0x32),
+                                    16, devicePixelRatioF()));
     setAccessibleName(connected ? tr("%1: connected").arg(m_label) : tr("%1: disconnected").arg(m_label));
 }

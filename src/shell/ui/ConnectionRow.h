@@ -5,8 +5,7 @@
 class QLabel;
 
 // One service in the connection popover: a green tick or a red cross, the name and what it does.
-class ConnectionRow : public QWidget
-{
+class ConnectionRow : public QWidget {
     Q_OBJECT
 public:
     ConnectionRow(const QString &label, const QString &detail, QWidget *parent = nullptr);

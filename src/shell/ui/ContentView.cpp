@@ -1,16 +1,16 @@
 #include "shell/ui/ContentView.h"
 
-#include "shell/ui/ConnectionBadge.h"
-#include "shell/ui/ConnectionPopover.h"
 #include "kit/Icons.h"
-#include "shell/ui/ToastOverlay.h"
-#include "shell/ui/WorkflowHintBar.h"
 #include "shell/AppNotifier.h"
 #include "shell/BackendControl.h"
 #include "shell/HttpApiProbe.h"
 #include "shell/Preferences.h"
 #include "shell/Tabs.h"
 #include "shell/WorkflowHint.h"
+#include "shell/ui/ConnectionBadge.h"
+#include "shell/ui/ConnectionPopover.h"
+#include "shell/ui/ToastOverlay.h"
+#include "shell/ui/WorkflowHintBar.h"
 
 #include <QShowEvent>
 #include <QTabWidget>
@@ -30,7 +30,7 @@ QWidget *makePlaceholder(int index)
 } // namespace
 
 ContentView::ContentView(BackendControl &backend, AppNotifier &notifier, ToastManager &toasts,
-                         MotionPreference &motion, QNetworkAccessManager &network, QWidget *parent)
+    MotionPreference &motion, QNetworkAccessManager &network, QWidget *parent)
     : QWidget(parent), m_backend(backend), m_hint(new WorkflowHint(this))
 {
     setObjectName(QStringLiteral("contentView"));
@@ -49,7 +49,8 @@ ContentView::ContentView(BackendControl &backend, AppNotifier &notifier, ToastMa
     m_tabs->setDocumentMode(true);
     m_tabs->setIconSize(QSize(16, 16));
     for (const Tabs::Tab &tab : Tabs::all())
-        m_tabs->addTab(makePlaceholder(tab.index), Icons::paletteIcon(Tabs::iconName(tab.index)), Tabs::title(tab.index));
+        m_tabs->addTab(makePlaceholder(tab.index), Icons::paletteIcon(Tabs::iconName(tab.index)),
+            Tabs::title(tab.index));
     layout->addWidget(m_tabs, 1);
     restoreSelectedTab();
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
@@ -61,8 +62,7 @@ ContentView::ContentView(BackendControl &backend, AppNotifier &notifier, ToastMa
         if (const auto index = AppNotifier::tabIndexFrom(object))
             setSelectedTab(*index);
     });
-    connect(&notifier, &AppNotifier::openSettings, this,
-            [this] { setSelectedTab(Tabs::Settings); });
+    connect(&notifier, &AppNotifier::openSettings, this, [this] { setSelectedTab(Tabs::Settings); });
 
     m_toastOverlay = new ToastOverlay(this, toasts, motion);
 

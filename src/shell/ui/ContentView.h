@@ -17,12 +17,11 @@ class WorkflowHintBar;
 
 // The main window's content: the workflow hint, the four tabs, the toast overlay along the top
 // and the connection badge in the bottom-right corner. Screens install themselves into their tab.
-class ContentView : public QWidget
-{
+class ContentView : public QWidget {
     Q_OBJECT
 public:
     ContentView(BackendControl &backend, AppNotifier &notifier, ToastManager &toasts,
-                MotionPreference &motion, QNetworkAccessManager &network, QWidget *parent = nullptr);
+        MotionPreference &motion, QNetworkAccessManager &network, QWidget *parent = nullptr);
     ~ContentView() override;
 
     int selectedTab() const;

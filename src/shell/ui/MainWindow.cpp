@@ -1,21 +1,21 @@
 #include "shell/ui/MainWindow.h"
 
-#include "shell/ui/ContentView.h"
 #include "shell/AppNotifier.h"
 #include "shell/BackendControl.h"
 #include "shell/Preferences.h"
 #include "shell/Tabs.h"
+#include "shell/ui/ContentView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QMenuBar>
+#include <QMimeData>
 
 MainWindow::MainWindow(ContentView *content, BackendControl &backend, AppNotifier &notifier,
-                       MenuCommands commands, QWidget *parent)
+    MenuCommands commands, QWidget *parent)
     : QMainWindow(parent), m_content(content), m_commands(std::move(commands))
 {
     setObjectName(QStringLiteral("mainWindow"));
@@ -32,8 +32,8 @@ QAction *MainWindow::action(const QString &objectName) const
     return findChild<QAction *>(objectName);
 }
 
-QAction *MainWindow::addCommand(QMenu *menu, const QString &title, const char *objectName,
-                                const std::function<void()> &command)
+QAction *MainWindow::addCommand(
+    QMenu *menu, const QString &title, const char *objectName, const std::function<void()> &command)
 {
     QAction *item = menu->addAction(title);
     item->setObjectName(QLatin1String(objectName));
@@ -50,8 +50,8 @@ void MainWindow::buildMenus(BackendControl &backend, AppNotifier &notifier)
     addCommand(app, tr("About Pictavia"), "aboutAction", m_commands.showAbout);
     addCommand(app, tr("Check for Updates..."), "checkForUpdatesAction", m_commands.checkForUpdates);
     app->addSeparator();
-    QAction *settings = addCommand(app, tr("Settings..."), "settingsAction",
-                                   [&notifier] { emit notifier.openSettings(); });
+    QAction *settings
+        = addCommand(app, tr("Settings..."), "settingsAction", [&notifier] { emit notifier.openSettings(); });
     settings->setShortcut(QKeySequence(tr("Ctrl+,")));
     settings->setMenuRole(QAction::PreferencesRole);
     app->addSeparator();
@@ -68,13 +68,13 @@ void MainWindow::buildMenus(BackendControl &backend, AppNotifier &notifier)
     for (const Tabs::Tab &tab : Tabs::all()) {
         const int index = tab.index;
         QAction *item = addCommand(view, QCoreApplication::translate("Tabs", tab.menuTitle), tab.menuAction,
-                                   [&notifier, index] { emit notifier.switchTab(index); });
+            [&notifier, index] { emit notifier.switchTab(index); });
         item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + index)));
     }
 
     QMenu *backendMenu = menuBar()->addMenu(tr("&Backend"));
-    QAction *reconnect = addCommand(backendMenu, tr("Reconnect"), "reconnectAction",
-                                    [&backend] { backend.reconnect(); });
+    QAction *reconnect
+        = addCommand(backendMenu, tr("Reconnect"), "reconnectAction", [&backend] { backend.reconnect(); });
     reconnect->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
     addCommand(backendMenu, tr("Unload Model"), "unloadModelAction", [&backend] { backend.unloadModel(); });
     backendMenu->addSeparator();
@@ -89,7 +89,7 @@ void MainWindow::buildMenus(BackendControl &backend, AppNotifier &notifier)
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     QAction *helpItem = addCommand(help, tr("Pictavia Help"), "helpAction", m_commands.showHelp);
-    helpItem->setShortcuts({QKeySequence(tr("Ctrl+?")), QKeySequence(QKeySequence::HelpContents)});
+    helpItem->setShortcuts({ QKeySequence(tr("Ctrl+?")), QKeySequence(QKeySequence::HelpContents) });
     help->addSeparator();
     addCommand(help, tr("Show Onboarding..."), "showOnboardingAction", m_commands.showOnboarding);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/ui/MenuCommands.h"
 #include "platform/ImageImporter.h"
+#include "shell/ui/MenuCommands.h"
 
 #include <QMainWindow>
 
@@ -12,15 +12,14 @@ class QAction;
 
 // The single main window: the menus and their shortcuts around the content view. Its size and
 // place are per-window state, restored with the window.
-class MainWindow : public QMainWindow
-{
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr QSize defaultSize{1200, 800};
-    static constexpr QSize minimumContentSize{900, 650};
+    static constexpr QSize defaultSize{ 1200, 800 };
+    static constexpr QSize minimumContentSize{ 900, 650 };
 
-    MainWindow(ContentView *content, BackendControl &backend, AppNotifier &notifier,
-               MenuCommands commands, QWidget *parent = nullptr);
+    MainWindow(ContentView *content, BackendControl &backend, AppNotifier &notifier, MenuCommands commands,
+        QWidget *parent = nullptr);
 
     ContentView *contentView() const { return m_content; }
     // Menu items by object name ("checkForUpdatesAction", "reconnectAction", ...).
@@ -38,8 +37,8 @@ protected:
 
 private:
     void buildMenus(BackendControl &backend, AppNotifier &notifier);
-    QAction *addCommand(QMenu *menu, const QString &title, const char *objectName,
-                        const std::function<void()> &command);
+    QAction *addCommand(
+        QMenu *menu, const QString &title, const char *objectName, const std::function<void()> &command);
     void restoreWindowState();
 
     ContentView *m_content;

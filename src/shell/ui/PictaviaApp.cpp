@@ -1,15 +1,15 @@
 #include "shell/ui/PictaviaApp.h"
 
-#include "shell/ui/ContentView.h"
-#include "shell/ui/MainWindow.h"
 #include "kit/SheetPresenter.h"
+#include "kit/Theme.h"
 #include "platform/ApplicationService.h"
 #include "shell/AppNotifier.h"
 #include "shell/BackendControl.h"
 #include "shell/Preferences.h"
 #include "shell/Tabs.h"
-#include "kit/Theme.h"
 #include "shell/ToastManager.h"
+#include "shell/ui/ContentView.h"
+#include "shell/ui/MainWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,10 +24,10 @@
 
 namespace {
 
-constexpr QSize helpMinimumSize{700, 500};
+constexpr QSize helpMinimumSize{ 700, 500 };
 
 QCoro::Task<> runImport(QPointer<PictaviaApp> app, QFuture<ImageImporter::Outcome> import,
-                        AppNotifier *notifier, ToastManager *toasts)
+    AppNotifier *notifier, ToastManager *toasts)
 {
     ImageImporter::Outcome outcome;
     try {
@@ -47,10 +47,10 @@ QCoro::Task<> runImport(QPointer<PictaviaApp> app, QFuture<ImageImporter::Outcom
 } // namespace
 
 PictaviaApp::PictaviaApp(BackendControl &backend, AppNotifier &notifier, ToastManager &toasts,
-                         MotionPreference &motion, QNetworkAccessManager &network, ShellHooks hooks,
-                         ShellTimings timings, QObject *parent)
-    : QObject(parent), m_backend(backend), m_notifier(notifier), m_toasts(toasts),
-      m_hooks(std::move(hooks)), m_timings(timings)
+    MotionPreference &motion, QNetworkAccessManager &network, ShellHooks hooks, ShellTimings timings,
+    QObject *parent)
+    : QObject(parent), m_backend(backend), m_notifier(notifier), m_toasts(toasts), m_hooks(std::move(hooks)),
+      m_timings(timings)
 {
     m_showOnboarding = !Preferences::shared().flag(Preference::HasCompletedOnboarding);
 
@@ -164,7 +164,9 @@ void PictaviaApp::openFiles(const QList<QUrl> &files)
         if (!url.isLocalFile())
             continue;
         const QString path = url.toLocalFile();
-        if (!mimeTypes.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().startsWith(QLatin1String("image/")))
+        if (!mimeTypes.mimeTypeForFile(path, QMimeDatabase::MatchExtension)
+                 .name()
+                 .startsWith(QLatin1String("image/")))
             continue;
         emit m_notifier.openImageAsSource(path);
         return;
@@ -219,7 +221,8 @@ void PictaviaApp::presentPendingSheets()
         presentSheet(Sheet::Onboarding, m_hooks.makeOnboarding([self] {
             if (self)
                 self->setShowOnboarding(false);
-        }), {}, false);
+        }),
+            {}, false);
     } else if (m_showUpdateNotification && m_hooks.makeUpdateNotice) {
         presentSheet(Sheet::UpdateNotice, m_hooks.makeUpdateNotice(), {}, true);
     } else if (m_showHelp && m_hooks.makeHelp) {
@@ -230,13 +233,20 @@ void PictaviaApp::presentPendingSheets()
 void PictaviaApp::presentSheet(Sheet kind, QWidget *content, QSize minimumSize, bool dismissible)
 {
     m_presented = kind;
-    m_sheets->present(content, {minimumSize, dismissible}, [this, kind] {
+    m_sheets->present(content, { minimumSize, dismissible }, [this, kind] {
         m_presented = Sheet::None;
         switch (kind) {
-        case Sheet::Onboarding: m_showOnboarding = false; break;
-        case Sheet::UpdateNotice: m_showUpdateNotification = false; break;
-        case Sheet::Help: m_showHelp = false; break;
-        case Sheet::None: break;
+        case Sheet::Onboarding:
+            m_showOnboarding = false;
+            break;
+        case Sheet::UpdateNotice:
+            m_showUpdateNotification = false;
+            break;
+        case Sheet::Help:
+            m_showHelp = false;
+            break;
+        case Sheet::None:
+            break;
         }
         QTimer::singleShot(0, this, &PictaviaApp::presentPendingSheets);
     });
@@ -263,7 +273,7 @@ void PictaviaApp::importOffers(QList<ImageImporter::Offer> offers)
 void PictaviaApp::showAbout()
 {
     QMessageBox::about(m_window, tr("About Pictavia"),
-                       tr("<b>Pictavia</b> %1<br>AI artwork for music releases: album covers, "
-                          "track covers and artist images.")
-                           .arg(QLatin1String(BuildConfig::version)));
+        tr("<b>Pictavia</b> %1<br>AI artwork for music releases: album covers, "
+           "track covers and artist images.")
+            .arg(QLatin1String(BuildConfig::version)));
 }

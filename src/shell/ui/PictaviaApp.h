@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shell/ui/ShellHooks.h"
 #include "platform/CommandLine.h"
 #include "platform/ImageImporter.h"
 #include "shell/ShellTimings.h"
+#include "shell/ui/ShellHooks.h"
 
 #include <QObject>
 
@@ -20,13 +20,12 @@ class ToastManager;
 
 // The scene: the one main window, its start-up and shut-down order, the app-level sheets and
 // the requests that reach the app from the desktop (launches, desktop actions, pasted images).
-class PictaviaApp : public QObject
-{
+class PictaviaApp : public QObject {
     Q_OBJECT
 public:
     PictaviaApp(BackendControl &backend, AppNotifier &notifier, ToastManager &toasts,
-                MotionPreference &motion, QNetworkAccessManager &network, ShellHooks hooks = {},
-                ShellTimings timings = {}, QObject *parent = nullptr);
+        MotionPreference &motion, QNetworkAccessManager &network, ShellHooks hooks = {},
+        ShellTimings timings = {}, QObject *parent = nullptr);
     ~PictaviaApp() override;
 
     MainWindow &window() const { return *m_window; }

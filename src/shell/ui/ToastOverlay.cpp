@@ -1,8 +1,8 @@
 #include "shell/ui/ToastOverlay.h"
 
-#include "shell/ui/ToastView.h"
 #include "shell/MotionPreference.h"
 #include "shell/ToastManager.h"
+#include "shell/ui/ToastView.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

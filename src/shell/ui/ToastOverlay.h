@@ -13,8 +13,7 @@ class ToastView;
 
 // Shows the manager's current toast centred at the top of the host widget, 8 points down. It
 // slides in from the top edge while fading; with reduced motion it only fades.
-class ToastOverlay : public QObject
-{
+class ToastOverlay : public QObject {
     Q_OBJECT
 public:
     static constexpr int topPadding = 8;

@@ -50,9 +50,12 @@ ToastView::ToastView(QWidget *parent) : QWidget(parent)
 QString ToastView::iconName(ToastStyle style)
 {
     switch (style) {
-    case ToastStyle::Success: return QStringLiteral("checkmark.circle.fill");
-    case ToastStyle::Error: return QStringLiteral("xmark.circle.fill");
-    case ToastStyle::Info: return QStringLiteral("info.circle.fill");
+    case ToastStyle::Success:
+        return QStringLiteral("checkmark.circle.fill");
+    case ToastStyle::Error:
+        return QStringLiteral("xmark.circle.fill");
+    case ToastStyle::Info:
+        return QStringLiteral("info.circle.fill");
     }
     return {};
 }
@@ -60,9 +63,12 @@ QString ToastView::iconName(ToastStyle style)
 QColor ToastView::iconColour(ToastStyle style)
 {
     switch (style) {
-    case ToastStyle::Success: return QColor(0x2E, 0xA0, 0x43);
-    case ToastStyle::Error: return QColor(0xD9, 0x3A, 0x32);
-    case ToastStyle::Info: return QColor(0x2F, 0x7B, 0xE0);
+    case ToastStyle::Success:
+        return QColor(0x2E, 0xA0, 0x43);
+    case ToastStyle::Error:
+        return QColor(0xD9, 0x3A, 0x32);
+    case ToastStyle::Info:
+        return QColor(0x2F, 0x7B, 0xE0);
     }
     return {};
 }

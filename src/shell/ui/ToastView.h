@@ -9,8 +9,7 @@ class QPushButton;
 
 // One toast: the style icon, the message (two lines at most) and, when it offers one, "Undo",
 // on a capsule with a soft shadow.
-class ToastView : public QWidget
-{
+class ToastView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int shadowMargin = 8;

@@ -8,7 +8,7 @@
 
 WorkflowHintBar::WorkflowHintBar(QWidget *parent)
     : HintBar(QStringLiteral("lightbulb.fill"), QString(), tr("Dismiss workflow hint"),
-              {Theme::withOpacity(Theme::studioSurface(), 0.6), QMargins(12, 6, 12, 6), 8, 10}, parent)
+        { Theme::withOpacity(Theme::studioSurface(), 0.6), QMargins(12, 6, 12, 6), 8, 10 }, parent)
 {
     setObjectName(QStringLiteral("workflowHint"));
     textLabel()->setObjectName(QStringLiteral("workflowHintText"));

@@ -18,7 +18,7 @@ using namespace GalleryTest;
 namespace {
 
 ArtworkItem artwork(const QString &id, const QString &prompt, const QString &model, QStringList tags,
-                    const QString &imagePath)
+    const QString &imagePath)
 {
     ArtworkItem item;
     item.id = id;
@@ -34,7 +34,7 @@ ArtworkItem artwork(const QString &id, const QString &prompt, const QString &mod
 
 // Waiting on a future directly may run its task at once on this thread, ahead of queued
 // writes; the worker finishes everything in order first.
-template<typename T> T resultOf(SpotlightIndexer &indexer, QFuture<T> future)
+template <typename T> T resultOf(SpotlightIndexer &indexer, QFuture<T> future)
 {
     indexer.waitForIdle();
     return future.result();
@@ -42,16 +42,15 @@ template<typename T> T resultOf(SpotlightIndexer &indexer, QFuture<T> future)
 
 // A caller on a connection of its own, as the desktop shell is. (QDBusInterface would introspect
 // synchronously, which this process could not answer while blocked.)
-struct RemoteCaller
-{
+struct RemoteCaller {
     QDBusConnection connection;
     QString interface;
 
-    template<typename... Args> QDBusPendingCall operator()(const QString &method, Args &&...args)
+    template <typename... Args> QDBusPendingCall operator()(const QString &method, Args &&...args)
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(SearchProviderService::serviceName,
-                                                              SearchProviderService::objectPath, interface, method);
-        message.setArguments({QVariant::fromValue(args)...});
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            SearchProviderService::serviceName, SearchProviderService::objectPath, interface, method);
+        message.setArguments({ QVariant::fromValue(args)... });
         return connection.asyncCall(message);
     }
 };
@@ -66,8 +65,7 @@ QDBusMessage finished(const QDBusPendingCall &call)
 
 } // namespace
 
-class SearchProviderTest : public QObject
-{
+class SearchProviderTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -95,10 +93,10 @@ void SearchProviderTest::indexesItemsWithTheirAttributes()
 {
     SpotlightIndexer indexer(m_dir.filePath("attributes.sqlite"));
     QSignalSpy indexed(&indexer, &SpotlightIndexer::itemsIndexed);
-    indexer.indexItems({artwork("a", "Neon skyline at dusk", "flux-schnell", {"neon", "city"}, m_image),
-                        artwork("b", "Quiet forest", "sdxl", {}, m_dir.filePath("missing.png"))});
+    indexer.indexItems({ artwork("a", "Neon skyline at dusk", "flux-schnell", { "neon", "city" }, m_image),
+        artwork("b", "Quiet forest", "sdxl", {}, m_dir.filePath("missing.png")) });
     QTRY_COMPARE(indexed.count(), 1);
-    const QList<SearchableItem> items = resultOf(indexer, indexer.items({"b", "a", "unknown"}));
+    const QList<SearchableItem> items = resultOf(indexer, indexer.items({ "b", "a", "unknown" }));
     QCOMPARE(items.size(), 2);
     const SearchableItem &b = items[0], &a = items[1];
     QCOMPARE(a.domain, QStringLiteral("com.zorbel.pictavia.gallery"));
@@ -108,9 +106,9 @@ void SearchProviderTest::indexesItemsWithTheirAttributes()
     QCOMPARE(a.creator, QStringLiteral("flux-schnell"));
     QCOMPARE(QImage::fromData(a.thumbnail).size(), QSize(128, 64));
     QCOMPARE(b.description, QString()); // no tags
-    QVERIFY(b.thumbnail.isEmpty());      // indexed without a thumbnail
-    QCOMPARE(resultOf(indexer, indexer.search({"cit"})), QStringList{"a"});
-    QCOMPARE(resultOf(indexer, indexer.search({"SDXL"})), QStringList{"b"});
+    QVERIFY(b.thumbnail.isEmpty()); // indexed without a thumbnail
+    QCOMPARE(resultOf(indexer, indexer.search({ "cit" })), QStringList{ "a" });
+    QCOMPARE(resultOf(indexer, indexer.search({ "SDXL" })), QStringList{ "b" });
 }
 
 void SearchProviderTest::reindexingAnIdUpdatesIt()
@@ -118,15 +116,15 @@ void SearchProviderTest::reindexingAnIdUpdatesIt()
     const QString path = m_dir.filePath("update.sqlite");
     {
         SpotlightIndexer indexer(path);
-        indexer.indexItems({artwork("a", "Neon skyline", "flux", {}, m_image)});
+        indexer.indexItems({ artwork("a", "Neon skyline", "flux", {}, m_image) });
         indexer.waitForIdle();
     }
     SpotlightIndexer indexer(path); // the index persists
-    QCOMPARE(resultOf(indexer, indexer.search({"neon"})), QStringList{"a"});
-    indexer.indexItems({artwork("a", "Desert dunes", "flux", {"sand"}, m_image)});
-    QCOMPARE(resultOf(indexer, indexer.search({"neon"})), QStringList());
-    QCOMPARE(resultOf(indexer, indexer.search({"dunes"})), QStringList{"a"});
-    QCOMPARE(resultOf(indexer, indexer.items({"a"})).first().description, QStringLiteral("sand"));
+    QCOMPARE(resultOf(indexer, indexer.search({ "neon" })), QStringList{ "a" });
+    indexer.indexItems({ artwork("a", "Desert dunes", "flux", { "sand" }, m_image) });
+    QCOMPARE(resultOf(indexer, indexer.search({ "neon" })), QStringList());
+    QCOMPARE(resultOf(indexer, indexer.search({ "dunes" })), QStringList{ "a" });
+    QCOMPARE(resultOf(indexer, indexer.items({ "a" })).first().description, QStringLiteral("sand"));
 }
 
 void SearchProviderTest::emptyListSubmitsNothing()
@@ -145,18 +143,19 @@ void SearchProviderTest::indexErrorIsLogged()
     blocker.close();
     SpotlightIndexer indexer(blocker.fileName() + QStringLiteral("/index.sqlite"));
     LogCapture log;
-    indexer.indexItems({artwork("a", "p", "m", {}, m_image)});
+    indexer.indexItems({ artwork("a", "p", "m", {}, m_image) });
     indexer.waitForIdle();
     QCOMPARE(log.entries().size(), 1);
-    QVERIFY2(log.entries().first().startsWith("[SpotlightIndexer] Index error: "), qPrintable(log.entries().first()));
+    QVERIFY2(log.entries().first().startsWith("[SpotlightIndexer] Index error: "),
+        qPrintable(log.entries().first()));
 }
 
 void SearchProviderTest::gnomeShellRoundTrip()
 {
     SpotlightIndexer indexer(m_dir.filePath("gnome.sqlite"));
-    indexer.indexItems({artwork("a", "Neon skyline", "flux", {"city"}, m_image),
-                        artwork("b", "Neon forest", "sdxl", {"trees"}, m_image),
-                        artwork("c", "Desert", "flux", {}, m_image)});
+    indexer.indexItems({ artwork("a", "Neon skyline", "flux", { "city" }, m_image),
+        artwork("b", "Neon forest", "sdxl", { "trees" }, m_image),
+        artwork("c", "Desert", "flux", {}, m_image) });
     SearchProviderService service(indexer);
     QVERIFY(service.registerOn(QDBusConnection::sessionBus()));
     QSignalSpy open(&service, &SearchProviderService::openItemRequested);
@@ -164,20 +163,20 @@ void SearchProviderTest::gnomeShellRoundTrip()
 
     // A connection of its own, as the desktop shell would be.
     QDBusConnection shell = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "shell");
-    RemoteCaller provider{shell, "org.gnome.Shell.SearchProvider2"};
+    RemoteCaller provider{ shell, "org.gnome.Shell.SearchProvider2" };
 
-    QDBusPendingReply<QStringList> initial = provider("GetInitialResultSet", QStringList{"neo"});
+    QDBusPendingReply<QStringList> initial = provider("GetInitialResultSet", QStringList{ "neo" });
     finished(initial);
     QVERIFY2(initial.isValid(), qPrintable(initial.error().message()));
     const QStringList initialIds = initial.value();
-    QCOMPARE(QSet<QString>(initialIds.begin(), initialIds.end()), (QSet<QString>{"a", "b"}));
+    QCOMPARE(QSet<QString>(initialIds.begin(), initialIds.end()), (QSet<QString>{ "a", "b" }));
 
     QDBusPendingReply<QStringList> narrowed
-        = provider("GetSubsearchResultSet", QStringList{"a", "c"}, QStringList{"neon"});
+        = provider("GetSubsearchResultSet", QStringList{ "a", "c" }, QStringList{ "neon" });
     finished(narrowed);
-    QCOMPARE(narrowed.value(), QStringList{"a"});
+    QCOMPARE(narrowed.value(), QStringList{ "a" });
 
-    QDBusMessage metasReply = finished(provider("GetResultMetas", QStringList{"a"}));
+    QDBusMessage metasReply = finished(provider("GetResultMetas", QStringList{ "a" }));
     QCOMPARE(metasReply.type(), QDBusMessage::ReplyMessage);
     QCOMPARE(metasReply.signature(), QStringLiteral("aa{sv}"));
     const ResultMetas metas = qdbus_cast<ResultMetas>(metasReply.arguments().first());
@@ -190,10 +189,10 @@ void SearchProviderTest::gnomeShellRoundTrip()
     QCOMPARE(QSize(icon.width, icon.height), QSize(128, 64));
     QCOMPARE(icon.data.size(), icon.rowStride * icon.height);
 
-    provider("ActivateResult", QString("b"), QStringList{"neon"}, 0u);
+    provider("ActivateResult", QString("b"), QStringList{ "neon" }, 0u);
     QTRY_COMPARE(open.count(), 1);
     QCOMPARE(open.first().first().toString(), QStringLiteral("b"));
-    provider("LaunchSearch", QStringList{"neon", "city"}, 0u);
+    provider("LaunchSearch", QStringList{ "neon", "city" }, 0u);
     QTRY_COMPARE(launch.count(), 1);
     QCOMPARE(launch.first().first().toString(), QStringLiteral("neon city"));
 
@@ -205,13 +204,13 @@ void SearchProviderTest::gnomeShellRoundTrip()
 void SearchProviderTest::kRunnerRoundTrip()
 {
     SpotlightIndexer indexer(m_dir.filePath("krunner.sqlite"));
-    indexer.indexItems({artwork("a", "Neon skyline", "flux", {"city"}, m_image),
-                        artwork("b", "Desert", "flux", {}, m_image)});
+    indexer.indexItems({ artwork("a", "Neon skyline", "flux", { "city" }, m_image),
+        artwork("b", "Desert", "flux", {}, m_image) });
     SearchProviderService service(indexer);
     QVERIFY(service.registerOn(QDBusConnection::sessionBus()));
     QSignalSpy open(&service, &SearchProviderService::openItemRequested);
     QDBusConnection runner = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "krunner");
-    RemoteCaller provider{runner, "org.kde.krunner1"};
+    RemoteCaller provider{ runner, "org.kde.krunner1" };
 
     QDBusMessage reply = finished(provider("Match", QString("skyl")));
     QCOMPARE(reply.signature(), QStringLiteral("a(sssida{sv})"));

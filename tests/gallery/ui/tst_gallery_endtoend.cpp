@@ -16,8 +16,7 @@
 
 #include <chrono>
 
-class GalleryEndToEndTest : public QObject
-{
+class GalleryEndToEndTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -35,12 +34,12 @@ void GalleryEndToEndTest::generatedImagesShowNewestFirst()
     qputenv("ARTWORK_DATA_DIR", data.path().toUtf8());
 
     BackendViewModel backend;
-    backend.setSearchPaths({QString(), QString(), project});
+    backend.setSearchPaths({ QString(), QString(), project });
     backend.setLaunchCheckDelay(std::chrono::milliseconds(0));
     backend.start();
 
     QStringList generated;
-    for (const char *prompt : {"first neon skyline", "second desert dunes", "third ocean waves"}) {
+    for (const char *prompt : { "first neon skyline", "second desert dunes", "third ocean waves" }) {
         GenerateImageRequest request;
         request.prompt = QString::fromLatin1(prompt);
         request.width = 256;
@@ -57,7 +56,8 @@ void GalleryEndToEndTest::generatedImagesShowNewestFirst()
 
     ImageCache cache;
     GalleryView view(backend, cache, QStringLiteral("window-e2e"));
-    QAbstractItemModelTester tester(&view.itemModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(
+        &view.itemModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     view.resize(1000, 700);
     view.show();
     QTRY_COMPARE_WITH_TIMEOUT(view.itemModel().rowCount(), 3, 20000);
@@ -66,10 +66,11 @@ void GalleryEndToEndTest::generatedImagesShowNewestFirst()
         prompts.append(view.itemModel().itemAt(row).prompt);
         ids.append(view.itemModel().itemAt(row).id);
     }
-    QCOMPARE(prompts, (QStringList{"third ocean waves", "second desert dunes", "first neon skyline"}));
-    QCOMPARE(ids, (QStringList{generated[2], generated[1], generated[0]}));
+    QCOMPARE(prompts, (QStringList{ "third ocean waves", "second desert dunes", "first neon skyline" }));
+    QCOMPARE(ids, (QStringList{ generated[2], generated[1], generated[0] }));
     // The tiles' thumbnails load from the files the backend wrote.
-    QTRY_VERIFY_WITH_TIMEOUT(!cache.cachedThumbnail(view.itemModel().itemAt(0).imagePath, 256).isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !cache.cachedThumbnail(view.itemModel().itemAt(0).imagePath, 256).isNull(), 10000);
     backend.stop();
 }
 

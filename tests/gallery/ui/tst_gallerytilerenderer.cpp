@@ -12,7 +12,7 @@ namespace {
 
 GalleryTileRenderer::Job job(const QString &relativeTime, int rating = 0)
 {
-    GalleryTileRenderer::Job job{'g', {}, {}, QSize(220, 286), {}, relativeTime};
+    GalleryTileRenderer::Job job{ 'g', {}, {}, QSize(220, 286), {}, relativeTime };
     job.item.id = QStringLiteral("a");
     job.item.prompt = QStringLiteral("neon skyline");
     job.item.rating = rating;
@@ -29,8 +29,7 @@ GalleryTileRenderer::Job job(const QString &relativeTime, int rating = 0)
 
 } // namespace
 
-class GalleryTileRendererTest : public QObject
-{
+class GalleryTileRendererTest : public QObject {
     Q_OBJECT
 
 private slots:

@@ -2,8 +2,8 @@
 
 #include "gallery/ImageCache.h"
 #include "gallery/ui/GalleryGridView.h"
-#include "gallery/ui/GalleryTileDelegate.h"
 #include "gallery/ui/GalleryPreviewPresenter.h"
+#include "gallery/ui/GalleryTileDelegate.h"
 #include "gallery/ui/GalleryView.h"
 #include "gallery/ui/ImagePreviewView.h"
 #include "shell/MotionPreference.h"
@@ -26,11 +26,13 @@ using namespace GalleryTest;
 
 namespace {
 
-JSONObject page(const JSONArray &items, qint64 total) { return pageJSON(items, total, 0); }
+JSONObject page(const JSONArray &items, qint64 total)
+{
+    return pageJSON(items, total, 0);
+}
 
 // A gallery screen over the scripted fake, shown so that it loads.
-struct Screen
-{
+struct Screen {
     ScriptedBackend backend;
     ImageCache cache;
     std::unique_ptr<GalleryView> view;
@@ -39,36 +41,33 @@ struct Screen
     void show(const QString &group = QStringLiteral("window-1"))
     {
         backend.fake.addRule("list_collections",
-                             {JSONObject{{"reply", JSONObject{{"result", JSONArray{JSONObject{{"name", "Album Covers"},
-                                                                                              {"count", 12}}}}}}}},
-                             true);
+            { JSONObject{ { "reply",
+                JSONObject{ { "result",
+                    JSONArray{ JSONObject{ { "name", "Album Covers" }, { "count", 12 } } } } } } } },
+            true);
         backend.start();
         view = std::make_unique<GalleryView>(backend.backend, cache, group);
-        tester = std::make_unique<QAbstractItemModelTester>(&view->itemModel(),
-                                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            &view->itemModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         view->resize(1000, 700);
         view->show();
         QTRY_VERIFY(!view->store().isLoading());
         QTRY_COMPARE(view->store().collections().size(), 1);
     }
-    template<typename T> T *find(const char *name) const
+    template <typename T> T *find(const char *name) const
     {
         T *widget = view->findChild<T *>(QLatin1String(name));
         if (!widget)
             qFatal("no widget %s", name);
         return widget;
     }
-    QString currentPage() const
-    {
-        return view->findChild<QStackedWidget *>()->currentWidget()->objectName();
-    }
+    QString currentPage() const { return view->findChild<QStackedWidget *>()->currentWidget()->objectName(); }
     QString emptyTitle() const { return find<QLabel>("emptyTitle")->text(); }
 };
 
 } // namespace
 
-class GalleryViewTest : public QObject
-{
+class GalleryViewTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -97,7 +96,10 @@ void GalleryViewTest::initTestCase()
     QCoreApplication::setApplicationName("tst_galleryview");
 }
 
-void GalleryViewTest::init() { QSettings().clear(); }
+void GalleryViewTest::init()
+{
+    QSettings().clear();
+}
 
 void GalleryViewTest::emptyGalleryOffersStartCreating()
 {
@@ -107,8 +109,9 @@ void GalleryViewTest::emptyGalleryOffersStartCreating()
     QCOMPARE(screen.currentPage(), QStringLiteral("emptyState"));
     QCOMPARE(screen.emptyTitle(), QStringLiteral("Your Gallery is Empty"));
     QCOMPARE(screen.find<QLabel>("emptyText")->text(),
-             QStringLiteral("Generate images from the Generate tab or chat with The Palettor to build your gallery.\n"
-                            "Drag images out to other apps, or into Generate for img2img."));
+        QStringLiteral(
+            "Generate images from the Generate tab or chat with The Palettor to build your gallery.\n"
+            "Drag images out to other apps, or into Generate for img2img."));
     QSignalSpy switchTab(screen.view.get(), &GalleryView::switchTabRequested);
     auto *start = screen.find<QPushButton>("startCreatingButton");
     QVERIFY(start->isVisible());
@@ -120,7 +123,7 @@ void GalleryViewTest::emptyGalleryOffersStartCreating()
 void GalleryViewTest::noResultsAndNoFavorites()
 {
     Screen screen;
-    screen.backend.fake.addReply("get_gallery", page({itemJSON("a", "2025-01-01T00:00:00Z")}, 1));
+    screen.backend.fake.addReply("get_gallery", page({ itemJSON("a", "2025-01-01T00:00:00Z") }, 1));
     screen.show();
     QCOMPARE(screen.currentPage(), QStringLiteral("itemsState"));
 
@@ -132,7 +135,8 @@ void GalleryViewTest::noResultsAndNoFavorites()
 
     QTest::mouseClick(screen.find<QToolButton>("favoritesToggle"), Qt::LeftButton);
     QCOMPARE(screen.emptyTitle(), QStringLiteral("No favorites yet")); // even with a search text
-    QCOMPARE(screen.find<QLabel>("emptyText")->text(), QStringLiteral("Heart your favorite artworks to see them here"));
+    QCOMPARE(screen.find<QLabel>("emptyText")->text(),
+        QStringLiteral("Heart your favorite artworks to see them here"));
 
     QTest::mouseClick(screen.find<QToolButton>("favoritesToggle"), Qt::LeftButton);
     search->clear();
@@ -148,13 +152,15 @@ void GalleryViewTest::noResultsAndNoFavorites()
 void GalleryViewTest::toolbarTextsFollowTheState()
 {
     Screen screen;
-    screen.backend.fake.addRule(
-        "get_gallery", {JSONObject{{"reply", JSONObject{{"result", page({itemJSON("a", "2025-01-01T00:00:00Z")}, 1)}}}}},
+    screen.backend.fake.addRule("get_gallery",
+        { JSONObject{
+            { "reply", JSONObject{ { "result", page({ itemJSON("a", "2025-01-01T00:00:00Z") }, 1) } } } } },
         true);
     screen.show();
     auto *search = screen.find<QLineEdit>("searchField");
     QCOMPARE(search->placeholderText(), QStringLiteral("Search prompts, tags, models..."));
-    QCOMPARE(search->toolTip(), QStringLiteral("Search by prompt text, tags, model name, or artwork title (Ctrl+F)"));
+    QCOMPARE(search->toolTip(),
+        QStringLiteral("Search by prompt text, tags, model name, or artwork title (Ctrl+F)"));
 
     auto *sort = screen.find<QComboBox>("sortMenu");
     QCOMPARE(sort->toolTip(), QStringLiteral("Sort gallery by date or rating"));
@@ -222,7 +228,7 @@ void GalleryViewTest::counterAndCollectionMenu()
     JSONArray items = itemRange(0, 20);
     for (int i = 0; i < 12; ++i) {
         JSONObject tagged = *items[size_t(i)].object();
-        tagged.insert("tags", JSONArray{"collection:Album Covers"});
+        tagged.insert("tags", JSONArray{ "collection:Album Covers" });
         items[size_t(i)] = tagged;
     }
     screen.backend.fake.addReply("get_gallery", page(items, 250));
@@ -244,7 +250,7 @@ void GalleryViewTest::counterAndCollectionMenu()
     QCOMPARE(counter->toolTip(), QStringLiteral("12 of 250 images"));
     QCOMPARE(counter->accessibleName(), QStringLiteral("12 of 250 images shown"));
     QCOMPARE(screen.find<QToolButton>("moreActionsMenu")->menu()->actions().last()->text(),
-             QStringLiteral("12 of 250 images"));
+        QStringLiteral("12 of 250 images"));
 }
 
 void GalleryViewTest::viewModeAndSortAreSavedPerWindow_data()
@@ -253,8 +259,10 @@ void GalleryViewTest::viewModeAndSortAreSavedPerWindow_data()
     QTest::addColumn<QString>("savedSort");
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("sort");
-    QTest::newRow("list, rating") << "list" << "rating" << int(ViewMode::List) << int(SortOrder::Rating);
-    QTest::newRow("unknown values are ignored") << "mosaic" << "random" << int(ViewMode::Grid) << int(SortOrder::Newest);
+    QTest::newRow("list, rating") << "list"
+                                  << "rating" << int(ViewMode::List) << int(SortOrder::Rating);
+    QTest::newRow("unknown values are ignored") << "mosaic"
+                                                << "random" << int(ViewMode::Grid) << int(SortOrder::Newest);
 }
 
 void GalleryViewTest::viewModeAndSortAreSavedPerWindow()
@@ -269,7 +277,7 @@ void GalleryViewTest::viewModeAndSortAreSavedPerWindow()
         settings.setValue("window-1/gallerySortBy", savedSort);
     }
     Screen screen;
-    screen.backend.fake.addReply("get_gallery", page({itemJSON("a", "2025-01-01T00:00:00Z")}, 1));
+    screen.backend.fake.addReply("get_gallery", page({ itemJSON("a", "2025-01-01T00:00:00Z") }, 1));
     screen.show();
     QCOMPARE(int(screen.view->viewMode()), mode);
     QCOMPARE(int(screen.view->filterState().sortOrder), sort);
@@ -286,8 +294,8 @@ void GalleryViewTest::viewModeAndSortAreSavedPerWindow()
 void GalleryViewTest::doubleClickOpensThePreview()
 {
     Screen screen;
-    screen.backend.fake.addReply("get_gallery", page({itemJSON("a", "2025-01-01T00:00:00Z"),
-                                                      itemJSON("b", "2024-12-01T00:00:00Z")}, 2));
+    screen.backend.fake.addReply("get_gallery",
+        page({ itemJSON("a", "2025-01-01T00:00:00Z"), itemJSON("b", "2024-12-01T00:00:00Z") }, 2));
     screen.show();
     auto *grid = screen.find<GalleryGridView>("galleryItems");
     QTRY_VERIFY(grid->visualRect(screen.view->itemModel().index(1)).isValid());
@@ -308,19 +316,20 @@ void GalleryViewTest::hintStaysDismissed()
 {
     {
         Screen screen;
-        screen.backend.fake.addReply("get_gallery", page({itemJSON("a", "2025-01-01T00:00:00Z")}, 1));
+        screen.backend.fake.addReply("get_gallery", page({ itemJSON("a", "2025-01-01T00:00:00Z") }, 1));
         screen.show();
         auto *hint = screen.find<QWidget>("galleryHint");
         QVERIFY(hint->isVisible());
         QCOMPARE(screen.find<QLabel>("galleryHintText")->text(),
-                 QStringLiteral("Right-click any image to rate, favorite, export, or delete. Drag images out to other apps."));
+            QStringLiteral("Right-click any image to rate, favorite, export, or delete. Drag images out to "
+                           "other apps."));
         auto *dismiss = screen.find<QToolButton>("dismissHintButton");
         QCOMPARE(dismiss->accessibleName(), QStringLiteral("Dismiss hint"));
         QTest::mouseClick(dismiss, Qt::LeftButton);
         QVERIFY(!hint->isVisible());
     }
     Screen again;
-    again.backend.fake.addReply("get_gallery", page({itemJSON("a", "2025-01-01T00:00:00Z")}, 1));
+    again.backend.fake.addReply("get_gallery", page({ itemJSON("a", "2025-01-01T00:00:00Z") }, 1));
     again.show();
     QVERIFY(!again.find<QWidget>("galleryHint")->isVisible());
     QVERIFY(QSettings().value("hasSeenGalleryHint").toBool());
@@ -355,7 +364,8 @@ void GalleryViewTest::gridTilesFillTheRow()
     QCOMPARE(last.top(), first.top());
     QVERIFY(grid->visualRect(grid->model()->index(columns, 0)).top() > first.top());
     const int tile = GalleryTileDelegate::cardRect(first).width();
-    QVERIFY2(tile >= GalleryGridView::minTile && tile <= GalleryGridView::maxTile, qPrintable(QString::number(tile)));
+    QVERIFY2(tile >= GalleryGridView::minTile && tile <= GalleryGridView::maxTile,
+        qPrintable(QString::number(tile)));
     // Tiles stretch to the row: what is left over on the right is less than one more gap per
     // column, unless they are already at their widest.
     const int spare = grid->viewport()->width() - last.right();
@@ -368,8 +378,8 @@ void GalleryViewTest::scrollingToTheEndLoadsTheNextPage()
     Screen screen;
     screen.backend.fake.addReply("get_gallery", page(itemRange(0, 50), 70));
     screen.backend.fake.addRule("get_gallery",
-                                {JSONObject{{"sleep", 0.3}},
-                                 JSONObject{{"reply", JSONObject{{"result", pageJSON(itemRange(50, 20), 70, 50)}}}}});
+        { JSONObject{ { "sleep", 0.3 } },
+            JSONObject{ { "reply", JSONObject{ { "result", pageJSON(itemRange(50, 20), 70, 50) } } } } });
     screen.show();
     auto *grid = screen.find<GalleryGridView>("galleryItems");
     QCOMPARE(grid->model()->rowCount(), 50);

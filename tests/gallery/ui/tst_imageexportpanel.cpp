@@ -13,8 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class ImageExportPanelTest : public QObject
-{
+class ImageExportPanelTest : public QObject {
     Q_OBJECT
 
     // One open panel over a window, and every call of its completion.
@@ -28,7 +27,7 @@ class ImageExportPanelTest : public QObject
             window.resize(900, 700);
             window.show();
             exportImageWithFormatPanel(&window, image, defaultName,
-                                       [this](const std::optional<QString> &error) { completions << error; });
+                [this](const std::optional<QString> &error) { completions << error; });
             panel = window.findChild<QFileDialog *>("exportSavePanel");
         }
         QLineEdit *nameField() const { return panel->findChild<QLineEdit *>("fileNameEdit"); }
@@ -36,7 +35,10 @@ class ImageExportPanelTest : public QObject
         QWidget *qualityRow() const { return panel->findChild<QWidget *>("exportQualityRow"); }
         QSlider *qualitySlider() const { return panel->findChild<QSlider *>("exportQualitySlider"); }
         QString qualityText() const { return panel->findChild<QLabel *>("exportQualityText")->text(); }
-        void choose(const QString &format) const { formatPicker()->setCurrentIndex(formatPicker()->findText(format)); }
+        void choose(const QString &format) const
+        {
+            formatPicker()->setCurrentIndex(formatPicker()->findText(format));
+        }
         void confirm(const QString &path) const
         {
             nameField()->setText(path);
@@ -110,8 +112,11 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("contentFormat");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("png") << "PNG" << "artwork.png" << QByteArray("png") << "Exported as PNG";
-        QTest::newRow("jpeg keeps the .png name") << "JPEG" << "artwork.png" << QByteArray("jpeg") << "Exported as JPEG";
+        QTest::newRow("png") << "PNG"
+                             << "artwork.png" << QByteArray("png") << "Exported as PNG";
+        QTest::newRow("jpeg keeps the .png name")
+            << "JPEG"
+            << "artwork.png" << QByteArray("jpeg") << "Exported as JPEG";
     }
     void confirmingWritesAndReportsOnce()
     {
@@ -156,7 +161,7 @@ private slots:
     void anEncodingFailureGivesItsTextWithoutAToast()
     {
         QTemporaryDir dir;
-        Export run{QImage()};
+        Export run{ QImage() };
         run.confirm(dir.filePath("artwork.png"));
         QTRY_COMPARE(run.completions.size(), 1);
         QCOMPARE(run.completions.first(), std::optional<QString>("Failed to encode image"));

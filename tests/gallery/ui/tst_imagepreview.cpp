@@ -5,11 +5,11 @@
 #include "gallery/ui/ImageComparisonView.h"
 #include "gallery/ui/ImagePreviewView.h"
 #include "gallery/ui/PreviewImageArea.h"
-#include "shell/ToastManager.h"
 #include "kit/FlowLayout.h"
+#include "shell/ToastManager.h"
 
-#include <QCoro/QCoroTask>
 #include <QCheckBox>
+#include <QCoro/QCoroTask>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,8 +24,7 @@ namespace {
 
 // A store loaded from the scripted fake with one item whose image exists ("full": seed and
 // tags) and one whose image does not ("bare").
-struct Fixture
-{
+struct Fixture {
     QTemporaryDir dir;
     ScriptedBackend backend;
     GalleryStore store;
@@ -36,14 +35,15 @@ struct Fixture
     explicit Fixture(const JSONObject &upscaleReply = {})
     {
         const QString image = writeImage(dir.filePath("full.png"), 64, 32);
-        JSONArray items{itemJSON("full-item-1234", "2025-01-02T00:00:00Z",
-                                 {{"image_path", image}, {"seed", 42}, {"tags", JSONArray{"neon", "city"}},
-                                  {"rating", 2}}),
-                        itemJSON("bare", "2025-01-01T00:00:00Z", {{"image_path", dir.filePath("missing.png")}})};
+        JSONArray items{ itemJSON("full-item-1234", "2025-01-02T00:00:00Z",
+                             { { "image_path", image }, { "seed", 42 },
+                                 { "tags", JSONArray{ "neon", "city" } }, { "rating", 2 } }),
+            itemJSON("bare", "2025-01-01T00:00:00Z", { { "image_path", dir.filePath("missing.png") } }) };
         backend.fake.addReply("get_gallery", pageJSON(items, 2, 0));
-        backend.fake.addRule("update_artwork", {JSONObject{{"reply", JSONObject{{"result", JSONObject{}}}}}}, true);
+        backend.fake.addRule(
+            "update_artwork", { JSONObject{ { "reply", JSONObject{ { "result", JSONObject{} } } } } }, true);
         if (!upscaleReply.isEmpty())
-            backend.fake.addRule("upscale_image", {JSONObject{{"reply", upscaleReply}}});
+            backend.fake.addRule("upscale_image", { JSONObject{ { "reply", upscaleReply } } });
         backend.start();
         store.setBackend(&backend.backend);
         QCoro::waitFor(store.refresh());
@@ -51,14 +51,17 @@ struct Fixture
 
     ImagePreviewView &open(const QString &id)
     {
-        preview = std::make_unique<ImagePreviewView>(store.items().at(store.indexOf(id)), store, backend.backend,
-                                                     cache);
+        preview = std::make_unique<ImagePreviewView>(
+            store.items().at(store.indexOf(id)), store, backend.backend, cache);
         preview->setReduceMotion(true);
         preview->resize(1000, 700);
         preview->show();
         return *preview;
     }
-    template<typename T> T *find(const char *name) const { return preview->findChild<T *>(QLatin1String(name)); }
+    template <typename T> T *find(const char *name) const
+    {
+        return preview->findChild<T *>(QLatin1String(name));
+    }
     QString toast() const
     {
         const auto &current = ToastManager::shared().currentToast();
@@ -68,8 +71,7 @@ struct Fixture
 
 } // namespace
 
-class ImagePreviewTest : public QObject
-{
+class ImagePreviewTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -95,7 +97,7 @@ void ImagePreviewTest::detailsFooterAndTags()
     QStringList rows;
     for (QWidget *row : fixture.find<QWidget>("detailsSection")->findChildren<QWidget *>("infoRow"))
         rows << row->accessibleName().section(':', 0, 0);
-    QCOMPARE(rows, (QStringList{"Model", "Size", "Seed", "Created"}));
+    QCOMPARE(rows, (QStringList{ "Model", "Size", "Seed", "Created" }));
     QVERIFY(!fixture.find<QLabel>("noTags"));
     QCOMPARE(fixture.find<QWidget>("tagChips")->findChildren<QLabel *>().size(), 2);
 
@@ -107,7 +109,7 @@ void ImagePreviewTest::detailsFooterAndTags()
     rows.clear();
     for (QWidget *row : bare.find<QWidget>("detailsSection")->findChildren<QWidget *>("infoRow"))
         rows << row->accessibleName().section(':', 0, 0);
-    QCOMPARE(rows, (QStringList{"Model", "Size", "Created"}));
+    QCOMPARE(rows, (QStringList{ "Model", "Size", "Created" }));
 }
 
 void ImagePreviewTest::missingImage()
@@ -132,7 +134,7 @@ void ImagePreviewTest::ratingAndFavorite()
     QCOMPARE(fixture.backend.requests("update_artwork").size(), 1);
     // The stars follow the store, so the row now describes the new rating.
     QCOMPARE(fixture.find<QWidget>("ratingStars")->accessibleDescription(),
-             QStringLiteral("Currently rated 3 out of 5 stars"));
+        QStringLiteral("Currently rated 3 out of 5 stars"));
     QCOMPARE(fixture.find<QToolButton>("star3")->accessibleName(), QStringLiteral("Rate 3 stars"));
     QCOMPARE(fixture.find<QToolButton>("star1")->accessibleName(), QStringLiteral("Rate 1 star"));
 
@@ -182,8 +184,8 @@ void ImagePreviewTest::upscaleShowsTheComparison()
 {
     QTemporaryDir out;
     const QString upscaled = writeImage(out.filePath("up.png"), 128, 64);
-    const JSONObject result{{"image_path", upscaled}, {"width", 3000}, {"height", 3000}};
-    const JSONObject reply{{"result", result}};
+    const JSONObject result{ { "image_path", upscaled }, { "width", 3000 }, { "height", 3000 } };
+    const JSONObject reply{ { "result", result } };
     Fixture fixture(reply);
     ImagePreviewView &preview = fixture.open("full-item-1234");
     QTRY_VERIFY(!fixture.cache.cachedImage(preview.item().imagePath).isNull());
@@ -212,8 +214,8 @@ void ImagePreviewTest::upscaleShowsTheComparison()
 
 void ImagePreviewTest::upscaleFailure()
 {
-    const JSONObject error{{"code", -32000}, {"message", "out of memory"}};
-    const JSONObject reply{{"error", error}};
+    const JSONObject error{ { "code", -32000 }, { "message", "out of memory" } };
+    const JSONObject reply{ { "error", error } };
     Fixture fixture(reply);
     ImagePreviewView &preview = fixture.open("full-item-1234");
     fixture.find<QPushButton>("upscaleButton")->click();
@@ -253,7 +255,7 @@ void ImagePreviewTest::comparisonDividerStaysInside()
     const QImage drawn = view.grab().toImage();
     QCOMPARE(drawn.pixelColor(60, 150), QColor(Qt::red));
     QCOMPARE(drawn.pixelColor(200, 150), QColor(Qt::blue));
-    QCOMPARE(HorizontalClip{0.25}.path(QRectF(10, 20, 400, 300)), QRectF(10, 20, 100, 300));
+    QCOMPARE(HorizontalClip{ 0.25 }.path(QRectF(10, 20, 400, 300)), QRectF(10, 20, 100, 300));
 }
 
 void ImagePreviewTest::flowLayoutWraps_data()
@@ -262,10 +264,13 @@ void ImagePreviewTest::flowLayoutWraps_data()
     QTest::addColumn<int>("available");
     QTest::addColumn<QList<QPoint>>("positions");
     // Items 20 high, spacing 4.
-    QTest::newRow("one row") << QList<int>{30, 30} << 100 << QList<QPoint>{{0, 0}, {34, 0}};
-    QTest::newRow("exact fit stays on the row") << QList<int>{48, 48} << 100 << QList<QPoint>{{0, 0}, {52, 0}};
-    QTest::newRow("wraps") << QList<int>{60, 60, 30} << 100 << QList<QPoint>{{0, 0}, {0, 24}, {64, 24}};
-    QTest::newRow("too wide gets its own row") << QList<int>{150, 20} << 100 << QList<QPoint>{{0, 0}, {0, 24}};
+    QTest::newRow("one row") << QList<int>{ 30, 30 } << 100 << QList<QPoint>{ { 0, 0 }, { 34, 0 } };
+    QTest::newRow("exact fit stays on the row")
+        << QList<int>{ 48, 48 } << 100 << QList<QPoint>{ { 0, 0 }, { 52, 0 } };
+    QTest::newRow("wraps") << QList<int>{ 60, 60, 30 } << 100
+                           << QList<QPoint>{ { 0, 0 }, { 0, 24 }, { 64, 24 } };
+    QTest::newRow("too wide gets its own row")
+        << QList<int>{ 150, 20 } << 100 << QList<QPoint>{ { 0, 0 }, { 0, 24 } };
 }
 
 void ImagePreviewTest::flowLayoutWraps()

@@ -15,8 +15,7 @@
 #include <QTimer>
 
 // Stands in for a file manager on the private bus; it can also refuse, as a broken one would.
-class FakeFileManager : public QObject, protected QDBusContext
-{
+class FakeFileManager : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
 
@@ -35,13 +34,12 @@ public slots:
 
 // Stands in for xdg-desktop-portal's Email portal: records the attachment's content and
 // answers on the Request handle the caller asked for.
-class FakeMailPortal : public QObject, protected QDBusContext
-{
+class FakeMailPortal : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Email")
 
 public:
-    explicit FakeMailPortal(QDBusConnection connection) : m_connection(connection) {}
+    explicit FakeMailPortal(QDBusConnection connection) : m_connection(connection) { }
     QList<QByteArray> attachments;
     uint response = 0;
 
@@ -49,7 +47,7 @@ public slots:
     Q_SCRIPTABLE QDBusObjectPath ComposeEmail(const QString &parentWindow, const QVariantMap &options)
     {
         for (const QDBusUnixFileDescriptor &fd :
-             qdbus_cast<QList<QDBusUnixFileDescriptor>>(options.value("attachment_fds"))) {
+            qdbus_cast<QList<QDBusUnixFileDescriptor>>(options.value("attachment_fds"))) {
             QFile file;
             file.open(fd.fileDescriptor(), QIODevice::ReadOnly);
             attachments << file.readAll();
@@ -58,7 +56,8 @@ public slots:
         const QString handle = QString("/org/freedesktop/portal/desktop/request/%1/%2")
                                    .arg(sender, options.value("handle_token").toString());
         QTimer::singleShot(0, this, [this, handle] {
-            QDBusMessage signal = QDBusMessage::createSignal(handle, "org.freedesktop.portal.Request", "Response");
+            QDBusMessage signal
+                = QDBusMessage::createSignal(handle, "org.freedesktop.portal.Request", "Response");
             signal << response << QVariantMap();
             m_connection.send(signal);
         });
@@ -71,8 +70,7 @@ private:
 
 // Runs on a private session bus (dbus-run-session), where no file manager or portal runs
 // unless a test registers its fake.
-class DesktopFilesTest : public QObject
-{
+class DesktopFilesTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -90,10 +88,10 @@ class DesktopFilesTest : public QObject
     QString mailScript(int exitCode)
     {
         const QString path = writeFile(QString("mail-%1.sh").arg(exitCode),
-                                       QString("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\nexit %2\n")
-                                           .arg(m_dir.filePath("mail-args"))
-                                           .arg(exitCode)
-                                           .toUtf8());
+            QString("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\nexit %2\n")
+                .arg(m_dir.filePath("mail-args"))
+                .arg(exitCode)
+                .toUtf8());
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
     }
@@ -152,7 +150,8 @@ private slots:
         QDBusConnection bus = fakeConnection("file-manager");
         if (fileManagerRuns) {
             QVERIFY(bus.registerService("org.freedesktop.FileManager1"));
-            QVERIFY(bus.registerObject("/org/freedesktop/FileManager1", &fake, QDBusConnection::ExportScriptableSlots));
+            QVERIFY(bus.registerObject(
+                "/org/freedesktop/FileManager1", &fake, QDBusConnection::ExportScriptableSlots));
         }
 
         revealInFileManager(path);
@@ -165,7 +164,7 @@ private slots:
             QVERIFY(m_opened.isEmpty());
         }
         if (fileManagerRuns)
-            QCOMPARE(fake.shown, QList<QStringList>{{"file://" + m_dir.path() + "/my%20art%20%231.png"}});
+            QCOMPARE(fake.shown, QList<QStringList>{ { "file://" + m_dir.path() + "/my%20art%20%231.png" } });
         bus.unregisterObject("/org/freedesktop/FileManager1");
         bus.unregisterService("org.freedesktop.FileManager1");
         QDBusConnection::disconnectFromBus("file-manager");
@@ -177,7 +176,8 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("mail client opened") << 0 << "";
         QTest::newRow("no mail client") << 3
-            << "No e-mail application is set up. Choose a default mail application in your desktop settings and try again.";
+                                        << "No e-mail application is set up. Choose a default mail "
+                                           "application in your desktop settings and try again.";
         QTest::newRow("other failure") << 4 << "ended with code 4";
     }
     void withoutAPortalXdgEmailGetsTheFile()
@@ -193,15 +193,17 @@ private slots:
         if (error.isEmpty())
             QCOMPARE(results.first(), std::optional<QString>());
         else
-            QVERIFY2(results.first() && results.first()->contains(error), qPrintable(results.first().value_or("none")));
-        QCOMPARE(mailArguments(), (QStringList{"--attach", path}));
+            QVERIFY2(results.first() && results.first()->contains(error),
+                qPrintable(results.first().value_or("none")));
+        QCOMPARE(mailArguments(), (QStringList{ "--attach", path }));
     }
 
     void aMissingMailProgramIsReported()
     {
         setMailComposerProgram(m_dir.filePath("no-such-program"));
         QList<std::optional<QString>> results;
-        composeEmailWithAttachment(writeFile("cover.png", "png"), [&](std::optional<QString> r) { results << r; });
+        composeEmailWithAttachment(
+            writeFile("cover.png", "png"), [&](std::optional<QString> r) { results << r; });
         QTRY_COMPARE(results.size(), 1);
         QVERIFY(results.first() && results.first()->contains("not installed"));
     }
@@ -224,13 +226,14 @@ private slots:
         FakeMailPortal portal(bus);
         portal.response = response;
         QVERIFY(bus.registerService("org.freedesktop.portal.Desktop"));
-        QVERIFY(bus.registerObject("/org/freedesktop/portal/desktop", &portal, QDBusConnection::ExportScriptableSlots));
+        QVERIFY(bus.registerObject(
+            "/org/freedesktop/portal/desktop", &portal, QDBusConnection::ExportScriptableSlots));
 
         QList<std::optional<QString>> results;
         composeEmailWithAttachment(path, [&](std::optional<QString> r) { results << r; });
         QTRY_COMPARE(results.size(), 1);
         QCOMPARE(results.first(), std::optional<QString>());
-        QCOMPARE(portal.attachments, QList<QByteArray>{"the picture's bytes"});
+        QCOMPARE(portal.attachments, QList<QByteArray>{ "the picture's bytes" });
         QCOMPARE(mailArguments().isEmpty(), !fallsBack);
 
         bus.unregisterObject("/org/freedesktop/portal/desktop");
@@ -243,7 +246,7 @@ private slots:
         const QString path = writeFile("a b.png", "png");
         std::unique_ptr<QMimeData> data(copiedFileMimeData(path));
         const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
-        QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
+        QCOMPARE(data->urls(), QList<QUrl>{ QUrl::fromLocalFile(path) });
         QCOMPARE(data->data("text/uri-list").trimmed(), uri);
         QCOMPARE(data->data("x-special/gnome-copied-files"), "copy\n" + uri);
         QCOMPARE(data->text(), path);

@@ -9,8 +9,7 @@
 #include <QTest>
 
 // Runs on a private session bus (dbus-run-session).
-class SingleInstanceTest : public QObject
-{
+class SingleInstanceTest : public QObject {
     Q_OBJECT
 
     static QDBusConnection secondConnection()
@@ -49,9 +48,10 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("expected");
         QTest::newRow("plain launch") << QStringList{} << "activate";
-        QTest::newRow("files") << QStringList{"/a/one.png", "/b/two.jpg"} << "open file:///a/one.png file:///b/two.jpg";
-        QTest::newRow("action") << QStringList{"--action", "new-generation"} << "action new-generation";
-        QTest::newRow("file and action") << QStringList{"--action", "open-gallery", "/c.png"}
+        QTest::newRow("files") << QStringList{ "/a/one.png", "/b/two.jpg" }
+                               << "open file:///a/one.png file:///b/two.jpg";
+        QTest::newRow("action") << QStringList{ "--action", "new-generation" } << "action new-generation";
+        QTest::newRow("file and action") << QStringList{ "--action", "open-gallery", "/c.png" }
                                          << "open file:///c.png; action open-gallery";
     }
     void aSecondLaunchHandsItsRequestOver()
@@ -69,9 +69,9 @@ private slots:
             received << "open " + uris.join(' ');
         });
         connect(&first, &ApplicationService::actionRequested, this,
-                [&](const QString &name) { received << "action " + name; });
+            [&](const QString &name) { received << "action " + name; });
 
-        const auto parsed = CommandLine::parse(QStringList{"pictavia"} + arguments, "/");
+        const auto parsed = CommandLine::parse(QStringList{ "pictavia" } + arguments, "/");
         waitForAll(ApplicationService::forward(secondConnection(), std::get<LaunchRequest>(parsed)));
         QCOMPARE(received.join("; "), expected);
     }
@@ -89,7 +89,7 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         second.setProcessEnvironment(environment);
-        second.start(PICTAVIA_EXECUTABLE, {"--action", "open-gallery", "covers/new.png"});
+        second.start(PICTAVIA_EXECUTABLE, { "--action", "open-gallery", "covers/new.png" });
         QVERIFY(second.waitForStarted());
         // The reply has to come from this process's event loop, so wait without blocking it.
         QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(actions.first().first().toString(), QString("open-gallery"));
         QCOMPARE(opened.count(), 1);
         const auto files = opened.first().first().value<QList<QUrl>>();
-        QCOMPARE(files, QList<QUrl>{QUrl::fromLocalFile(workingDirectory.filePath("covers/new.png"))});
+        QCOMPARE(files, QList<QUrl>{ QUrl::fromLocalFile(workingDirectory.filePath("covers/new.png")) });
     }
 };
 

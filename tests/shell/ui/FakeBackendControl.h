@@ -5,8 +5,7 @@
 #include <QStringList>
 
 // Records what the shell asks of the backend, in order.
-class FakeBackendControl : public BackendControl
-{
+class FakeBackendControl : public BackendControl {
 public:
     QStringList calls;
 

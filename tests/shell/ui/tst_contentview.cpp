@@ -20,8 +20,7 @@
 
 #include <memory>
 
-class ContentViewTest : public QObject
-{
+class ContentViewTest : public QObject {
     Q_OBJECT
     IsolatedSettings settings;
     FakeBackendControl backend;
@@ -43,7 +42,7 @@ private slots:
         auto view = makeView();
         QTabWidget *tabs = view->tabs();
         QCOMPARE(tabs->count(), 4);
-        const QStringList titles{"Palettor", "Generate", "Gallery", "Settings"};
+        const QStringList titles{ "Palettor", "Generate", "Gallery", "Settings" };
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(tabs->tabText(i), titles[i]);
             QVERIFY(!tabs->tabIcon(i).pixmap(16, 16).toImage().isNull());
@@ -114,7 +113,8 @@ private slots:
         backend.setConnected(true);
         QCOMPARE(badge->text(), QString("Connected"));
         QCOMPARE(badge->accessibleName(), QString("Backend connected"));
-        QCOMPARE(view->connectionPopover()->backendRow()->accessibleName(), QString("Python Backend: connected"));
+        QCOMPARE(
+            view->connectionPopover()->backendRow()->accessibleName(), QString("Python Backend: connected"));
         backend.setConnected(false);
     }
 
@@ -143,7 +143,7 @@ private slots:
             view->show();
             hintShown << view->workflowHintBar()->isVisible();
         }
-        QCOMPARE(hintShown, (QList<bool>{true, true, false, false}));
+        QCOMPARE(hintShown, (QList<bool>{ true, true, false, false }));
     }
 
     void theHintsCloseButtonDismissesIt()

@@ -1,4 +1,5 @@
 #include "FakeBackendControl.h"
+#include "kit/SheetPresenter.h"
 #include "shell/AppNotifier.h"
 #include "shell/IsolatedSettings.h"
 #include "shell/MotionPreference.h"
@@ -6,7 +7,6 @@
 #include "shell/ui/ContentView.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/PictaviaApp.h"
-#include "kit/SheetPresenter.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -26,8 +26,7 @@
 
 using namespace std::chrono_literals;
 
-class PictaviaAppTest : public QObject
-{
+class PictaviaAppTest : public QObject {
     Q_OBJECT
     IsolatedSettings settings;
     FakeBackendControl backend;
@@ -56,8 +55,8 @@ class PictaviaAppTest : public QObject
 
     std::unique_ptr<PictaviaApp> makeApp(ShellHooks withHooks)
     {
-        return std::make_unique<PictaviaApp>(backend, notifier, toasts, motion, network,
-                                             std::move(withHooks), ShellTimings{20ms, 40ms});
+        return std::make_unique<PictaviaApp>(
+            backend, notifier, toasts, motion, network, std::move(withHooks), ShellTimings{ 20ms, 40ms });
     }
 
     std::unique_ptr<PictaviaApp> showApp(ShellHooks withHooks)
@@ -91,16 +90,26 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QKeySequence>("shortcut");
         QTest::addColumn<QString>("effect");
-        QTest::newRow("settings") << "settingsAction" << "Settings..." << QKeySequence("Ctrl+,") << "openSettings";
-        QTest::newRow("palettor") << "showPalettorAction" << "The Palettor" << QKeySequence("Ctrl+1") << "switchTab 0";
-        QTest::newRow("generate") << "showGenerateAction" << "Generate" << QKeySequence("Ctrl+2") << "switchTab 1";
-        QTest::newRow("gallery") << "showGalleryAction" << "Gallery" << QKeySequence("Ctrl+3") << "switchTab 2";
-        QTest::newRow("settings tab") << "showSettingsAction" << "Settings" << QKeySequence("Ctrl+4") << "switchTab 3";
-        QTest::newRow("reconnect") << "reconnectAction" << "Reconnect" << QKeySequence("Ctrl+Shift+R") << "backend stop,start";
-        QTest::newRow("unload") << "unloadModelAction" << "Unload Model" << QKeySequence() << "backend unloadModel";
-        QTest::newRow("updates") << "checkForUpdatesAction" << "Check for Updates..." << QKeySequence() << "update check";
-        QTest::newRow("help") << "helpAction" << "Pictavia Help" << QKeySequence("Ctrl+?") << "help sheet";
-        QTest::newRow("onboarding") << "showOnboardingAction" << "Show Onboarding..." << QKeySequence() << "onboarding sheet";
+        QTest::newRow("settings") << "settingsAction"
+                                  << "Settings..." << QKeySequence("Ctrl+,") << "openSettings";
+        QTest::newRow("palettor") << "showPalettorAction"
+                                  << "The Palettor" << QKeySequence("Ctrl+1") << "switchTab 0";
+        QTest::newRow("generate") << "showGenerateAction"
+                                  << "Generate" << QKeySequence("Ctrl+2") << "switchTab 1";
+        QTest::newRow("gallery") << "showGalleryAction"
+                                 << "Gallery" << QKeySequence("Ctrl+3") << "switchTab 2";
+        QTest::newRow("settings tab") << "showSettingsAction"
+                                      << "Settings" << QKeySequence("Ctrl+4") << "switchTab 3";
+        QTest::newRow("reconnect") << "reconnectAction"
+                                   << "Reconnect" << QKeySequence("Ctrl+Shift+R") << "backend stop,start";
+        QTest::newRow("unload") << "unloadModelAction"
+                                << "Unload Model" << QKeySequence() << "backend unloadModel";
+        QTest::newRow("updates") << "checkForUpdatesAction"
+                                 << "Check for Updates..." << QKeySequence() << "update check";
+        QTest::newRow("help") << "helpAction"
+                              << "Pictavia Help" << QKeySequence("Ctrl+?") << "help sheet";
+        QTest::newRow("onboarding") << "showOnboardingAction"
+                                    << "Show Onboarding..." << QKeySequence() << "onboarding sheet";
     }
     void menuCommands()
     {
@@ -121,7 +130,7 @@ private slots:
         QStringList posted;
         connect(&notifier, &AppNotifier::openSettings, this, [&] { posted << "openSettings"; });
         connect(&notifier, &AppNotifier::switchTab, this,
-                [&](const QVariant &tab) { posted << QString("switchTab %1").arg(tab.toInt()); });
+            [&](const QVariant &tab) { posted << QString("switchTab %1").arg(tab.toInt()); });
         item->trigger();
         disconnect(&notifier, nullptr, this, nullptr);
 
@@ -134,7 +143,7 @@ private slots:
             observed << "help sheet";
         if (app->showOnboarding())
             observed << "onboarding sheet";
-        QCOMPARE(observed, QStringList{effect});
+        QCOMPARE(observed, QStringList{ effect });
     }
 
     void thereIsNoNewWindowItem()
@@ -172,12 +181,12 @@ private slots:
         QCOMPARE(automaticUpdateChecks, 0);
 
         app->show();
-        QTRY_COMPARE(backend.calls, QStringList{"start"});
+        QTRY_COMPARE(backend.calls, QStringList{ "start" });
         QTRY_COMPARE(raised.count(), 1);
         QTRY_COMPARE(automaticUpdateChecks, 1);
 
         app->window().close();
-        QCOMPARE(backend.calls, (QStringList{"start", "stop"}));
+        QCOMPARE(backend.calls, (QStringList{ "start", "stop" }));
         QTest::qWait(60);
         QCOMPARE(automaticUpdateChecks, 1);
     }
@@ -249,13 +258,13 @@ private slots:
         auto app = showApp({});
         QSignalSpy opened(&notifier, &AppNotifier::openImageAsSource);
         LaunchRequest request;
-        request.files = {QUrl("https://example.com/a.png"), QUrl::fromLocalFile("/tmp/notes.txt"),
-                         QUrl::fromLocalFile("/tmp/cover.png"), QUrl::fromLocalFile("/tmp/other.jpg")};
+        request.files = { QUrl("https://example.com/a.png"), QUrl::fromLocalFile("/tmp/notes.txt"),
+            QUrl::fromLocalFile("/tmp/cover.png"), QUrl::fromLocalFile("/tmp/other.jpg") };
         app->handleLaunch(request);
         QCOMPARE(opened.count(), 1);
         QCOMPARE(opened.first().first().toString(), QString("/tmp/cover.png"));
 
-        request.files = {QUrl::fromLocalFile("/tmp/notes.txt")};
+        request.files = { QUrl::fromLocalFile("/tmp/notes.txt") };
         app->handleLaunch(request);
         QCOMPARE(opened.count(), 1);
         QVERIFY(toasts.currentToast());
@@ -267,7 +276,7 @@ private slots:
         auto app = makeApp({});
         QSignalSpy opened(&notifier, &AppNotifier::openImageAsSource);
         LaunchRequest request;
-        request.files = {QUrl::fromLocalFile("/tmp/cover.png")};
+        request.files = { QUrl::fromLocalFile("/tmp/cover.png") };
         app->handleLaunch(request);
         QCOMPARE(opened.count(), 0);
         app->show();
@@ -286,7 +295,7 @@ private slots:
         const QString path = opened.first().first().toString();
         QVERIFY2(path.endsWith("/imports/service-import.png"), qPrintable(path));
         const auto othersMay = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
         QCOMPARE(QFileInfo(path).permissions() & othersMay, QFileDevice::Permissions());
         QCOMPARE(QImage(path).size(), QSize(32, 24));
     }

@@ -1,7 +1,7 @@
+#include "kit/InfoBanner.h"
 #include "shell/IsolatedSettings.h"
 #include "shell/MotionPreference.h"
 #include "shell/ToastManager.h"
-#include "kit/InfoBanner.h"
 #include "shell/ui/ToastOverlay.h"
 #include "shell/ui/ToastView.h"
 
@@ -9,8 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-class ToastOverlayTest : public QObject
-{
+class ToastOverlayTest : public QObject {
     Q_OBJECT
     IsolatedSettings settings;
 
@@ -18,7 +17,7 @@ class ToastOverlayTest : public QObject
         QWidget host;
         ToastManager toasts;
         MotionPreference motion;
-        ToastOverlay overlay{&host, toasts, motion};
+        ToastOverlay overlay{ &host, toasts, motion };
 
         Window()
         {
@@ -51,8 +50,8 @@ private slots:
     {
         Window window;
         int runs = 0;
-        window.toasts.show("Deleted “Sunset”", ToastStyle::Success, ToastManager::undoDuration,
-                           [&runs] { ++runs; });
+        window.toasts.show(
+            "Deleted “Sunset”", ToastStyle::Success, ToastManager::undoDuration, [&runs] { ++runs; });
         QVERIFY(window.undo()->isVisible());
         QCOMPARE(window.undo()->text(), QString("Undo"));
         QTest::mouseClick(window.undo(), Qt::LeftButton);
@@ -90,8 +89,8 @@ private slots:
             positions << window.view()->y();
             QTest::qWait(50);
         }
-        const bool stayedInPlace = std::all_of(positions.begin(), positions.end(),
-                                               [resting](int y) { return y == resting; });
+        const bool stayedInPlace
+            = std::all_of(positions.begin(), positions.end(), [resting](int y) { return y == resting; });
         QCOMPARE(stayedInPlace, reduceMotion);
         if (!reduceMotion)
             QVERIFY(positions.first() < 0); // it came down from above the top edge
@@ -117,7 +116,7 @@ private slots:
         if (hasHandler)
             handler = [&calls] { ++calls; };
         InfoBanner banner("exclamationmark.triangle", "Backend not connected. Check Settings to reconnect.",
-                          action, handler);
+            action, handler);
         QCOMPARE(banner.message(), QString("Backend not connected. Check Settings to reconnect."));
         auto *button = banner.findChild<QPushButton *>("infoBannerAction");
         QCOMPARE(button != nullptr, buttonShown);

@@ -13,8 +13,7 @@
 #include <QTest>
 
 // On a private session bus with no mail portal, so "Email…" goes to the stand-in program.
-class ShareMenuTest : public QObject
-{
+class ShareMenuTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -51,7 +50,7 @@ private slots:
         QStringList titles;
         for (QAction *action : menu->actions())
             titles << action->text();
-        QCOMPARE(titles, (QStringList{"Open With Default App", "Email…", "Copy File"}));
+        QCOMPARE(titles, (QStringList{ "Open With Default App", "Email…", "Copy File" }));
     }
 
     void openWithHandsTheFileToTheDesktop()
@@ -59,7 +58,7 @@ private slots:
         QWidget window;
         std::unique_ptr<QMenu> menu(createShareMenu(m_image, &window));
         entry(menu.get(), "Open With Default App")->trigger();
-        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_image)});
+        QCOMPARE(m_opened, QList<QUrl>{ QUrl::fromLocalFile(m_image) });
     }
 
     void copyFilePutsTheFileOnTheClipboard()
@@ -69,7 +68,7 @@ private slots:
         entry(menu.get(), "Copy File")->trigger();
         const QMimeData *data = QApplication::clipboard()->mimeData();
         QVERIFY(data);
-        QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(m_image)});
+        QCOMPARE(data->urls(), QList<QUrl>{ QUrl::fromLocalFile(m_image) });
         QVERIFY(data->hasFormat("x-special/gnome-copied-files"));
         QCOMPARE(ToastManager::shared().currentToast()->message, QString("Copied to clipboard"));
         QCOMPARE(ToastManager::shared().currentToast()->style, ToastStyle::Success);
@@ -90,7 +89,8 @@ private slots:
         entry(menu.get(), "Email…")->trigger();
         QTRY_VERIFY(ToastManager::shared().currentToast());
         QCOMPARE(ToastManager::shared().currentToast()->style, ToastStyle::Error);
-        QVERIFY(ToastManager::shared().currentToast()->message.startsWith("No e-mail application is set up."));
+        QVERIFY(
+            ToastManager::shared().currentToast()->message.startsWith("No e-mail application is set up."));
     }
 };
 
