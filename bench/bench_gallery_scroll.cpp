@@ -5,9 +5,9 @@
 //   build/bench/bench_gallery_scroll [files]
 
 #include "backend/BackendViewModel.h"
-#include "gallery/ImageCache.h"
 #include "gallery/ui/GalleryGridView.h"
 #include "gallery/ui/GalleryView.h"
+#include "imaging/ImageCache.h"
 #include "platform/AllocatorTuning.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // the application's loader using every core.
 //   build/bench/bench_thumbnails
 
-#include "gallery/ImageCache.h"
-#include "gallery/ImageDecoding.h"
+#include "imaging/ImageCache.h"
+#include "imaging/ImageDecoding.h"
 #include "platform/AllocatorTuning.h"
 
 #include <QDir>

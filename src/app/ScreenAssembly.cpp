@@ -1,9 +1,9 @@
 #include "app/ScreenAssembly.h"
 
-#include "gallery/ImageCache.h"
 #include "gallery/SearchProviderService.h"
 #include "gallery/SpotlightIndexer.h"
 #include "gallery/ui/GalleryView.h"
+#include "imaging/ImageCache.h"
 #include "kit/SheetPresenter.h"
 #include "shell/AppNotifier.h"
 #include "shell/Preferences.h"

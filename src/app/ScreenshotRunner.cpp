@@ -1,9 +1,7 @@
 #include "app/ScreenshotRunner.h"
 
+#include "app/screenshots/ScreenShots.h"
 #include "backend/Log.h"
-#include "gallery/ui/GalleryPreviewPresenter.h"
-#include "gallery/ui/GalleryView.h"
-#include "gallery/ui/ImagePreviewView.h"
 #include "kit/InfoBanner.h"
 #include "shell/AppNotifier.h"
 #include "shell/BackendControl.h"
@@ -41,12 +39,29 @@ ScreenshotRunner::ScreenshotRunner(
 {
 }
 
-QPixmap ScreenshotRunner::grabWindowArea() const
+void ScreenshotRunner::saveWindow(const QString &name)
 {
     MainWindow &window = m_app.window();
     QScreen *screen = window.screen();
     const QRect frame = window.frameGeometry();
-    return screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    save(name, screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()));
+}
+
+void ScreenshotRunner::saveWidget(const QString &name, QWidget *widget)
+{
+    if (widget)
+        save(name, widget->grab());
+}
+
+void ScreenshotRunner::resizeWindow(QSize contentSize)
+{
+    MainWindow &window = m_app.window();
+    if (contentSize.isEmpty()) {
+        window.showMaximized();
+        return;
+    }
+    window.showNormal();
+    window.resize(window.size() - window.centralWidget()->size() + contentSize);
 }
 
 void ScreenshotRunner::save(const QString &name, const QPixmap &pixmap)
@@ -86,62 +101,6 @@ void ScreenshotRunner::waitForConnection(int triesLeft)
     QTimer::singleShot(100, this, [this, triesLeft] { waitForConnection(triesLeft - 1); });
 }
 
-void ScreenshotRunner::queueGalleryStates()
-{
-    auto *gallery = qobject_cast<GalleryView *>(m_app.content().tabContent(int(Tabs::Gallery)));
-    if (!gallery)
-        return;
-    const auto shot = [this](const char *name) { save(QLatin1String(name), grabWindowArea()); };
-    then(0, [&content = m_app.content()] { content.setSelectedTab(int(Tabs::Gallery)); });
-    then(100, [gallery] {
-        if (gallery->itemModel().rowCount() > 0)
-            gallery->revealItem(gallery->itemModel().itemAt(0).id);
-        gallery->setViewMode(ViewMode::List);
-    });
-    // The list decodes whole images for its rows.
-    then(1500, [gallery, shot] {
-        shot("gallery-list");
-        gallery->setViewMode(ViewMode::Grid);
-        gallery->findChild<QToolButton *>(QStringLiteral("filterButton"))->click();
-    });
-    then(400, [gallery, shot] {
-        shot("gallery-filter-popover");
-        // Stars 5 and up: nothing in the seeded gallery passes, so the empty state shows.
-        gallery->findChild<QToolButton *>(QStringLiteral("minimumRating5"))->click();
-    });
-    then(300, [gallery, shot] {
-        shot("gallery-filter-popover-active");
-        gallery->findChild<QWidget *>(QStringLiteral("filterPopover"))->hide();
-    });
-    then(300, [gallery, shot] {
-        shot("gallery-empty-state");
-        gallery->findChild<QToolButton *>(QStringLiteral("filterButton"))->click();
-        gallery->findChild<QPushButton *>(QStringLiteral("clearAllFiltersButton"))->click();
-        gallery->findChild<QWidget *>(QStringLiteral("filterPopover"))->hide();
-        gallery->search(QStringLiteral("zebra"));
-    });
-    then(300, [gallery, shot] {
-        shot("gallery-no-results");
-        gallery->search(QString());
-        auto *button = gallery->findChild<QToolButton *>(QStringLiteral("collectionMenu"));
-        button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
-    });
-    then(400, [gallery, shot] {
-        shot("gallery-collection-menu");
-        gallery->findChild<QToolButton *>(QStringLiteral("collectionMenu"))->menu()->hide();
-        if (gallery->itemModel().rowCount() > 0)
-            gallery->openPreview(gallery->itemModel().itemAt(0).id);
-    });
-    // The preview decodes the whole image before it shows it.
-    then(1200, [this, gallery] {
-        ImagePreviewView *preview = gallery->previews().current();
-        if (!preview)
-            return;
-        save(QStringLiteral("gallery-preview"), preview->window()->grab());
-        emit preview->dismissRequested();
-    });
-}
-
 void ScreenshotRunner::start()
 {
     QDir().mkpath(m_directory);
@@ -151,23 +110,23 @@ void ScreenshotRunner::start()
         then(tab == 0 ? 500 : 0, [&content, tab] { content.setSelectedTab(tab); });
         // The gallery pages in and decodes its thumbnails off the main thread first.
         then(tab == 2 ? 2000 : 250, [this, tab] {
-            save(QStringLiteral("main-window-%1-%2").arg(tab).arg(slug(Tabs::title(tab))), grabWindowArea());
+            saveWindow(QStringLiteral("main-window-%1-%2").arg(tab).arg(slug(Tabs::title(tab))));
         });
     }
-    queueGalleryStates();
+    queueGalleryShots(*this);
     then(0, [&content] {
         content.setSelectedTab(0);
         content.connectionBadge()->click();
     });
     // Long enough for the health probe of a local port to answer or be refused.
     then(1500, [this, &content] {
-        save(QStringLiteral("connection-popover"), grabWindowArea());
+        saveWindow(QStringLiteral("connection-popover"));
         content.connectionPopover()->hide();
         m_toasts.show(QStringLiteral("Example notice with an Undo button"), ToastStyle::Success,
             ToastManager::undoDuration, [] {});
     });
     then(600, [this] {
-        save(QStringLiteral("toast-with-undo"), grabWindowArea());
+        saveWindow(QStringLiteral("toast-with-undo"));
         m_toasts.dismiss();
         for (ToastStyle style : { ToastStyle::Success, ToastStyle::Error, ToastStyle::Info }) {
             ToastView view;

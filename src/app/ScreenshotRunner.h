@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <deque>
@@ -8,11 +9,14 @@
 
 class BackendControl;
 class PictaviaApp;
+class QPixmap;
+class QWidget;
 class ToastManager;
 
 // Renders what the user sees into PNG files: the main window on each tab once the backend has
-// connected, the gallery's other states, the connection popover, a toast, and the shared pieces
-// on their own. Then it closes the window, which ends the run.
+// connected, then each screen's own states (queued by the functions in app/screenshots/), the
+// connection popover, a toast and the shared pieces on their own. Then it closes the window,
+// which ends the run. Steps run one after another, each after its delay.
 class ScreenshotRunner : public QObject {
     Q_OBJECT
 public:
@@ -21,20 +25,26 @@ public:
 
     void start();
 
+    // For the screens' scripts.
+    void then(int delayMs, std::function<void()> action);
+    // The main window as the screen shows it, with its frame.
+    void saveWindow(const QString &name);
+    // A widget on its own (a sheet, a popup, a component).
+    void saveWidget(const QString &name, QWidget *widget);
+    // Resizes the main window's content (900 x 650 is its minimum); an empty size maximises it.
+    void resizeWindow(QSize contentSize);
+    PictaviaApp &app() const { return m_app; }
+    ToastManager &toasts() const { return m_toasts; }
+
 private:
     struct Step {
         int delayMs;
         std::function<void()> action;
     };
 
-    void then(int delayMs, std::function<void()> action);
     void runNext();
     void waitForConnection(int triesLeft);
-    // The gallery in list mode, with the filter popover open, empty, without results and with
-    // the collection menu open.
-    void queueGalleryStates();
     void save(const QString &name, const QPixmap &pixmap);
-    QPixmap grabWindowArea() const;
 
     PictaviaApp &m_app;
     BackendControl &m_backend;

@@ -3,7 +3,7 @@
 #include "app/StartupProbe.h"
 #include "backend/BackendViewModel.h"
 #include "backend/Log.h"
-#include "gallery/ImageCache.h"
+#include "imaging/ImageCache.h"
 #include "platform/AllocatorTuning.h"
 #include "platform/ApplicationService.h"
 #include "platform/CommandLine.h"

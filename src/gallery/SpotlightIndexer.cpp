@@ -1,7 +1,7 @@
 #include "gallery/SpotlightIndexer.h"
 
 #include "backend/Log.h"
-#include "gallery/ImageDecoding.h"
+#include "imaging/ImageDecoding.h"
 
 #include <QBuffer>
 #include <QPointer>

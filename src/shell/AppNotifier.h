@@ -25,4 +25,8 @@ signals:
     void switchTab(const QVariant &object);
     void galleryDidRefresh(const QList<ArtworkItem> &items); // after every full gallery refresh
     void openImageAsSource(const QString &path);
+    // Fill the Generate form from the generation settings stored in this image file.
+    void reuseSettings(const QString &imagePath);
+    // Show this image full size: its gallery preview when it is a gallery item, else a viewer.
+    void openArtwork(const QString &imagePath);
 };

@@ -1,8 +1,8 @@
 #include "gallery/ui/GalleryGridView.h"
 
 #include "gallery/GalleryItemModel.h"
-#include "gallery/ImageCache.h"
 #include "gallery/ui/GalleryTileDelegate.h"
+#include "imaging/ImageCache.h"
 #include "kit/FlatScrollBarStyle.h"
 
 #include <QMouseEvent>

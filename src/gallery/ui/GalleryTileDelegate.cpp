@@ -1,7 +1,7 @@
 #include "gallery/ui/GalleryTileDelegate.h"
 
 #include "gallery/GalleryItemModel.h"
-#include "gallery/ImageCache.h"
+#include "imaging/ImageCache.h"
 #include "kit/Icons.h"
 #include "kit/TextStyles.h"
 #include "kit/Theme.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/ArtworkItem.h"
-#include "gallery/ImageCache.h"
+#include "imaging/ImageCache.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,11 +1,11 @@
 #include "gallery/ui/GalleryView.h"
 
 #include "backend/BackendViewModel.h"
-#include "gallery/ImageCache.h"
 #include "gallery/ui/GalleryFilterPopover.h"
 #include "gallery/ui/GalleryGridView.h"
 #include "gallery/ui/GalleryPreviewPresenter.h"
 #include "gallery/ui/GalleryTileDelegate.h"
+#include "imaging/ImageCache.h"
 #include "kit/HintBar.h"
 #include "kit/Icons.h"
 #include "kit/TextStyles.h"

@@ -2,8 +2,8 @@
 // the grid, newest first.
 
 #include "backend/BackendViewModel.h"
-#include "gallery/ImageCache.h"
 #include "gallery/ui/GalleryView.h"
+#include "imaging/ImageCache.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

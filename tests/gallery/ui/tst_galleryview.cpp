@@ -1,11 +1,11 @@
 #include "../GalleryTestSupport.h"
 
-#include "gallery/ImageCache.h"
 #include "gallery/ui/GalleryGridView.h"
 #include "gallery/ui/GalleryPreviewPresenter.h"
 #include "gallery/ui/GalleryTileDelegate.h"
 #include "gallery/ui/GalleryView.h"
 #include "gallery/ui/ImagePreviewView.h"
+#include "imaging/ImageCache.h"
 #include "shell/MotionPreference.h"
 #include "shell/Preferences.h"
 

@@ -1,11 +1,11 @@
 #include "../GalleryTestSupport.h"
 
 #include "gallery/GalleryStore.h"
-#include "gallery/ImageCache.h"
-#include "gallery/ui/ImageComparisonView.h"
 #include "gallery/ui/ImagePreviewView.h"
-#include "gallery/ui/PreviewImageArea.h"
+#include "imaging/ImageCache.h"
 #include "kit/FlowLayout.h"
+#include "kit/ImageComparisonView.h"
+#include "kit/PreviewImageArea.h"
 #include "shell/ToastManager.h"
 
 #include <QCheckBox>

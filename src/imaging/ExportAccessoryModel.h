@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gallery/ImageExport.h"
+#include "imaging/ImageExport.h"
 
 #include <QObject>
 

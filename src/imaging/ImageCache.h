@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gallery/BoundedImageCache.h"
+#include "imaging/BoundedImageCache.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "gallery/ui/ShareMenu.h"
+#include "kit/ShareMenu.h"
 
 #include "platform/DesktopFiles.h"
 #include "shell/ToastManager.h"

@@ -1,7 +1,7 @@
-#include "GalleryTestSupport.h"
+#include "gallery/GalleryTestSupport.h"
 
-#include "gallery/ImageCache.h"
-#include "gallery/ImageDecoding.h"
+#include "imaging/ImageCache.h"
+#include "imaging/ImageDecoding.h"
 
 #include <QFile>
 #include <QSignalSpy>

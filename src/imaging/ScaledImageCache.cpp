@@ -1,4 +1,4 @@
-#include "gallery/ScaledImageCache.h"
+#include "imaging/ScaledImageCache.h"
 
 const QImage &ScaledImageCache::scaled(const QImage &image, const QSize &size)
 {

@@ -1,4 +1,4 @@
-#include "gallery/BoundedImageCache.h"
+#include "imaging/BoundedImageCache.h"
 
 const QImage *BoundedImageCache::object(const QString &key)
 {

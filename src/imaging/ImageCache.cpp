@@ -1,6 +1,6 @@
-#include "gallery/ImageCache.h"
+#include "imaging/ImageCache.h"
 
-#include "gallery/ImageDecoding.h"
+#include "imaging/ImageDecoding.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "gallery/ExportAccessoryModel.h"
+#include "imaging/ExportAccessoryModel.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "gallery/ui/PreviewImageArea.h"
+#include "kit/PreviewImageArea.h"
 
 #include "kit/Icons.h"
 #include "kit/TextStyles.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gallery/PreviewZoom.h"
-#include "gallery/ScaledImageCache.h"
+#include "imaging/PreviewZoom.h"
+#include "imaging/ScaledImageCache.h"
 
 #include <QImage>
 #include <QVariantAnimation>

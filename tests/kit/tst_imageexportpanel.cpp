@@ -1,4 +1,4 @@
-#include "gallery/ui/ImageExportPanel.h"
+#include "kit/ImageExportPanel.h"
 #include "shell/ToastManager.h"
 #include "shell/UserFriendlyError.h"
 

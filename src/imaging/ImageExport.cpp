@@ -1,4 +1,4 @@
-#include "gallery/ImageExport.h"
+#include "imaging/ImageExport.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,4 +1,4 @@
-#include "gallery/ImageDecoding.h"
+#include "imaging/ImageDecoding.h"
 
 #include <QIODevice>
 #include <QImageReader>

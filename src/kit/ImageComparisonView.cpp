@@ -1,6 +1,6 @@
-#include "gallery/ui/ImageComparisonView.h"
+#include "kit/ImageComparisonView.h"
 
-#include "gallery/PreviewZoom.h"
+#include "imaging/PreviewZoom.h"
 #include "kit/Icons.h"
 #include "kit/TextStyles.h"
 

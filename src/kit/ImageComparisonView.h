@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gallery/ScaledImageCache.h"
+#include "imaging/ScaledImageCache.h"
 
 #include <QImage>
 #include <QRectF>

@@ -1,6 +1,6 @@
-#include "gallery/ui/ExportAccessoryContentView.h"
+#include "kit/ExportAccessoryContentView.h"
 
-#include "gallery/ExportAccessoryModel.h"
+#include "imaging/ExportAccessoryModel.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

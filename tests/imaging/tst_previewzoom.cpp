@@ -1,4 +1,4 @@
-#include "gallery/PreviewZoom.h"
+#include "imaging/PreviewZoom.h"
 
 #include <QTest>
 

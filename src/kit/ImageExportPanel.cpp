@@ -1,8 +1,8 @@
-#include "gallery/ui/ImageExportPanel.h"
+#include "kit/ImageExportPanel.h"
 
-#include "gallery/ExportAccessoryModel.h"
-#include "gallery/ImageExport.h"
-#include "gallery/ui/ExportAccessoryContentView.h"
+#include "imaging/ExportAccessoryModel.h"
+#include "imaging/ImageExport.h"
+#include "kit/ExportAccessoryContentView.h"
 #include "shell/ToastManager.h"
 #include "shell/UserFriendlyError.h"
 
