@@ -100,8 +100,18 @@ void writeNumber(QByteArray &out, double number)
     out.append(buffer, result.ptr - buffer);
 }
 
-void writeValue(QByteArray &out, const JSONValue &value)
+// Starts a new line indented to this depth; compact text (depth below 0) has no line breaks.
+void newLine(QByteArray &out, int depth)
 {
+    if (depth < 0)
+        return;
+    out.append('\n');
+    out.append(QByteArray(2 * depth, ' '));
+}
+
+void writeValue(QByteArray &out, const JSONValue &value, int depth)
+{
+    const int inner = depth < 0 ? depth : depth + 1;
     switch (value.kind()) {
     case JSONValue::Kind::String:
         writeString(out, *value.string());
@@ -122,10 +132,13 @@ void writeValue(QByteArray &out, const JSONValue &value)
             if (!first)
                 out.append(',');
             first = false;
+            newLine(out, inner);
             writeString(out, key);
-            out.append(':');
-            writeValue(out, member);
+            out.append(depth < 0 ? ":" : ": ");
+            writeValue(out, member, inner);
         }
+        if (!first)
+            newLine(out, depth);
         out.append('}');
         break;
     }
@@ -136,8 +149,11 @@ void writeValue(QByteArray &out, const JSONValue &value)
             if (!first)
                 out.append(',');
             first = false;
-            writeValue(out, element);
+            newLine(out, inner);
+            writeValue(out, element, inner);
         }
+        if (!first)
+            newLine(out, depth);
         out.append(']');
         break;
     }
@@ -453,11 +469,11 @@ bool operator==(const JSONValue &a, const JSONValue &b)
     return false;
 }
 
-QByteArray JSONValue::encode() const
+QByteArray JSONValue::encode(Layout layout) const
 {
     QByteArray out;
     out.reserve(256);
-    writeValue(out, *this);
+    writeValue(out, *this, layout == Layout::Indented ? 0 : -1);
     return out;
 }
 

@@ -74,9 +74,11 @@ public:
 
     friend bool operator==(const JSONValue &a, const JSONValue &b);
 
-    // Compact JSON text (UTF-8). Integral numbers are written without a fraction; line feeds
-    // and other control characters in strings are escaped. Throws JSONError for NaN or infinity.
-    QByteArray encode() const;
+    // JSON text (UTF-8), compact or indented by two spaces per level for files people may read.
+    // Integral numbers are written without a fraction; line feeds and other control characters in
+    // strings are escaped. Throws JSONError for NaN or infinity.
+    enum class Layout { Compact, Indented };
+    QByteArray encode(Layout layout = Layout::Compact) const;
     // Parses JSON text. Throws JSONError ("Unsupported JSON value" for a number that does not
     // fit a double, or the parser's reason for malformed text).
     static JSONValue decode(const QByteArray &json);

@@ -136,6 +136,11 @@ void JSONValueTest::roundTripsNestedValues()
     const JSONValue value = JSONValue::decode(json);
     QVERIFY(JSONValue::decode(value.encode()) == value);
     QVERIFY_THROWS_EXCEPTION(JSONError, JSONValue(std::nan("")).encode());
+    // Indented text reads back the same; empty containers stay on one line.
+    const JSONValue withEmpties = JSONValue::decode(R"({"a":[],"b":{},"c":[{"d":1}]})");
+    QCOMPARE(withEmpties.encode(JSONValue::Layout::Indented),
+        QByteArray("{\n  \"a\": [],\n  \"b\": {},\n  \"c\": [\n    {\n      \"d\": 1\n    }\n  ]\n}"));
+    QVERIFY(JSONValue::decode(value.encode(JSONValue::Layout::Indented)) == value);
 }
 
 void JSONValueTest::objectsCompareAsMaps()
