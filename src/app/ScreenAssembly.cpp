@@ -1,5 +1,7 @@
 #include "app/ScreenAssembly.h"
 
+#include "app/ArtworkOpener.h"
+#include "chat/ui/ChatView.h"
 #include "gallery/SearchProviderService.h"
 #include "gallery/SpotlightIndexer.h"
 #include "gallery/ui/GalleryView.h"
@@ -29,6 +31,17 @@ ScreenAssembly::ScreenAssembly(PictaviaApp &app, const AppServices &services)
         &m_gallery->store(), &GalleryStore::galleryDidRefresh, &notifier, &AppNotifier::galleryDidRefresh);
     QObject::connect(&notifier, &AppNotifier::galleryDidRefresh, &SpotlightIndexer::shared(),
         &SpotlightIndexer::indexItems);
+
+    m_chat = new ChatView(services.backend, notifier, services.images);
+    app.content().setTabContent(Tabs::Palettor, m_chat);
+    m_chat->setMotionPreference(services.motion);
+    m_artworkOpener
+        = std::make_unique<ArtworkOpener>(app, *m_gallery, notifier, services.images, services.motion);
+}
+
+void ScreenAssembly::finishPendingWork()
+{
+    m_chat->store().finishPendingSaves();
 }
 
 ScreenAssembly::~ScreenAssembly() = default;

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class ArtworkOpener;
+class ChatView;
 class GalleryView;
 class PictaviaApp;
 class SearchProviderService;
@@ -16,6 +18,10 @@ public:
     ~ScreenAssembly();
 
     GalleryView &gallery() const { return *m_gallery; }
+    ChatView &chat() const { return *m_chat; }
+    ArtworkOpener &artworkOpener() const { return *m_artworkOpener; }
+    // Work that must end before the process does: the chat's pending saves.
+    void finishPendingWork();
     // Serves the gallery's search index to GNOME Shell and KRunner; false when the bus name is
     // taken (another Pictavia serves it) or there is no session bus.
     bool serveDesktopSearch();
@@ -24,5 +30,7 @@ private:
     PictaviaApp &m_app;
     AppServices m_services;
     GalleryView *m_gallery;
+    ChatView *m_chat;
+    std::unique_ptr<ArtworkOpener> m_artworkOpener;
     std::unique_ptr<SearchProviderService> m_search;
 };

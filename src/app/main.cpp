@@ -128,6 +128,9 @@ int main(int argc, char *argv[])
         screenshots->start();
     }
 
+    // Sessions saved just before quitting reach the disk before the process ends.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&screens] { screens.finishPendingWork(); });
+
     shell.show();
     return app.exec();
 }
