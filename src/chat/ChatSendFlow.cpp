@@ -79,22 +79,27 @@ QCoro::Task<> ChatSendFlow::ask(QString text, QList<QMap<QString, QString>> hist
     QPointer<ChatSendFlow> self(this);
     setPendingSession(session);
     BackendViewModel &backend = m_backend;
-    ArtistResponse reply;
-    std::optional<QString> failure;
+    std::optional<ArtistResponse> reply;
+    QString failure;
     try {
         auto asking = backend.askArtist(text, history, true);
         reply = co_await std::move(asking);
     } catch (const std::exception &error) {
         failure = errorDescription(error);
     }
-    if (!self)
-        co_return;
+    if (self)
+        self->finishAsking(reply, failure, session);
+}
+
+void ChatSendFlow::finishAsking(
+    const std::optional<ArtistResponse> &reply, const QString &failure, const QUuid &session)
+{
     setPendingSession(std::nullopt);
-    if (failure) {
+    if (!reply) {
         setError(failure);
-        co_return;
+        return;
     }
-    const QString content = reply.text.isEmpty() ? QStringLiteral("No response.") : reply.text;
+    const QString content = reply->text.isEmpty() ? QStringLiteral("No response.") : reply->text;
     m_store.addMessage(
-        ChatMessage::make(ChatMessage::Role::Assistant, content, reply.imagePath, m_store.now()), session);
+        ChatMessage::make(ChatMessage::Role::Assistant, content, reply->imagePath, m_store.now()), session);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backend/BackendRecords.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -49,6 +51,8 @@ signals:
 
 private:
     QCoro::Task<> ask(QString text, QList<QMap<QString, QString>> history, QUuid session);
+    void finishAsking(
+        const std::optional<ArtistResponse> &reply, const QString &failure, const QUuid &session);
     void setError(std::optional<QString> error);
     void setPendingSession(std::optional<QUuid> session);
     void updateCanSend();

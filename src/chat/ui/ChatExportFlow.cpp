@@ -42,12 +42,21 @@ void ChatExportFlow::exportMarkdown(const ChatConversation &conversation)
     panel->open();
 }
 
+// The coroutines only wait; what follows runs in plain functions. (GCC 12 destroys temporaries
+// of a co_await expression twice, so nothing is built inside one.)
 QCoro::Task<> ChatExportFlow::writeMarkdown(QString path, QString text)
 {
     QPointer<ChatExportFlow> self(this);
-    const std::optional<QString> error
-        = co_await QtConcurrent::run([path, text] { return ChatMarkdownExport::writeText(path, text); });
-    if (self && error)
+    QFuture<std::optional<QString>> writing
+        = QtConcurrent::run([path, text] { return ChatMarkdownExport::writeText(path, text); });
+    const std::optional<QString> error = co_await writing;
+    if (self)
+        self->finishMarkdown(error);
+}
+
+void ChatExportFlow::finishMarkdown(const std::optional<QString> &error)
+{
+    if (error)
         emit exportFailed(error->isEmpty() ? tr("Unknown error") : *error);
 }
 
@@ -71,14 +80,20 @@ QCoro::Task<> ChatExportFlow::writeFolder(ChatConversation conversation, QString
 {
     QPointer<ChatExportFlow> self(this);
     const QLocale locale;
-    const auto result = co_await QtConcurrent::run([conversation, parent, locale] {
+    auto writing = QtConcurrent::run([conversation, parent, locale] {
         return ChatMarkdownExport::writeFolder(conversation, parent, locale);
     });
-    if (!self)
-        co_return;
+    const auto result = co_await writing;
+    if (self)
+        self->finishFolder(result);
+}
+
+void ChatExportFlow::finishFolder(
+    const std::variant<ChatMarkdownExport::FolderWritten, ChatMarkdownExport::FolderFailed> &result)
+{
     if (const auto *failed = std::get_if<ChatMarkdownExport::FolderFailed>(&result)) {
         emit exportFailed(failed->error);
-        co_return;
+        return;
     }
     const auto &written = std::get<ChatMarkdownExport::FolderWritten>(result);
     const qsizetype lost = written.missingImages.size();

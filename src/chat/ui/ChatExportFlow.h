@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatMarkdownExport.h"
 #include "chat/ChatModels.h"
 
 #include <QObject>
@@ -27,6 +28,9 @@ signals:
 private:
     QCoro::Task<> writeMarkdown(QString path, QString text);
     QCoro::Task<> writeFolder(ChatConversation conversation, QString parent);
+    void finishMarkdown(const std::optional<QString> &error);
+    void finishFolder(
+        const std::variant<ChatMarkdownExport::FolderWritten, ChatMarkdownExport::FolderFailed> &result);
 
     QWidget &m_screen;
 };

@@ -53,8 +53,8 @@ ChatSidebar::ChatSidebar(ChatConversationStore &store, ChatSessionListModel &ses
     : QWidget(parent), m_store(store), m_sessions(sessions)
 {
     setObjectName(QStringLiteral("chatSidebar"));
-    setMinimumWidth(minimumWidth);
-    setMaximumWidth(maximumWidth);
+    setMinimumWidth(minimumSidebarWidth);
+    setMaximumWidth(maximumSidebarWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

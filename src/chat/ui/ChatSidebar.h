@@ -14,9 +14,9 @@ class ChatSidebar : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int minimumWidth = 176;
-    static constexpr int idealWidth = 216;
-    static constexpr int maximumWidth = 272;
+    static constexpr int minimumSidebarWidth = 176;
+    static constexpr int idealSidebarWidth = 216;
+    static constexpr int maximumSidebarWidth = 272;
 
     ChatSidebar(ChatConversationStore &store, ChatSessionListModel &sessions, QWidget *parent = nullptr);
 

@@ -59,7 +59,7 @@ ChatView::ChatView(BackendViewModel &backend, AppNotifier &notifier, ImageCache 
     m_splitter->addWidget(column);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({ ChatSidebar::idealWidth, 10000 });
+    m_splitter->setSizes({ ChatSidebar::idealSidebarWidth, 10000 });
 
     m_imageActions = new ChatImageActions(notifier, cache, *this);
     m_export = new ChatExportFlow(*this);
