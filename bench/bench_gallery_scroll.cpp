@@ -4,6 +4,7 @@
 // files (default 600, three times what the thumbnail cache may keep, so it evicts all the way down).
 //   build/bench/bench_gallery_scroll [files]
 
+#include "BenchImages.h"
 #include "backend/BackendViewModel.h"
 #include "gallery/ui/GalleryGridView.h"
 #include "gallery/ui/GalleryView.h"
@@ -14,17 +15,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPainter>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtConcurrent>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <numeric>
 #include <unistd.h>
 
 namespace {
@@ -112,22 +110,7 @@ int main(int argc, char **argv)
     python.setPermissions(python.permissions() | QFileDevice::ExeOwner);
 
     const int fileCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
-    QStringList images;
-    for (int i = 0; i < fileCount; ++i)
-        images.append(dir.filePath(QStringLiteral("image%1.jpg").arg(i)));
-    QList<int> numbers(fileCount);
-    std::iota(numbers.begin(), numbers.end(), 0);
-    QtConcurrent::blockingMap(numbers, [&images](int i) {
-        QImage image(1024, 1024, QImage::Format_RGB32);
-        QPainter painter(&image);
-        QLinearGradient gradient(0, 0, 1024, 1024);
-        gradient.setColorAt(0, QColor::fromHsv(i * 3 % 360, 200, 230));
-        gradient.setColorAt(1, QColor::fromHsv(i * 7 % 360, 200, 60));
-        painter.fillRect(image.rect(), gradient);
-        painter.drawText(QRect(0, 0, 1024, 1024), Qt::AlignCenter, QString::number(i));
-        painter.end();
-        image.save(images[i], "JPEG", 90);
-    });
+    const QStringList images = writeBenchImages(dir.path(), fileCount);
     qputenv("BENCH_ITEMS", "10000");
     qputenv("BENCH_IMAGES", images.join(u',').toUtf8());
 

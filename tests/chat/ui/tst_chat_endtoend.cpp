@@ -9,15 +9,13 @@
 #include "gallery/GalleryStore.h"
 #include "imaging/ImageCache.h"
 #include "shell/AppNotifier.h"
+#include "support/ReferenceBackend.h"
 
 #include <QCoro/QCoroTask>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
-#include <chrono>
 
 class ChatEndToEndTest : public QObject {
     Q_OBJECT
@@ -28,22 +26,17 @@ private slots:
 
 void ChatEndToEndTest::anAlbumCoverIsPaintedAndLandsInTheGallery()
 {
-    const QString project = QStringLiteral(PICTAVIA_REFERENCE_BACKEND_DIR);
-    if (!QFileInfo::exists(project + QStringLiteral("/.venv/bin/python")))
-        QSKIP("The reference backend's venv is missing: run scripts/setup");
+    if (!ReferenceBackend::isAvailable())
+        QSKIP(ReferenceBackend::missing);
     QStandardPaths::setTestModeEnabled(true);
-    QTemporaryDir data;
-    qputenv("ARTWORK_DATA_DIR", data.path().toUtf8());
-
+    ReferenceBackend reference;
     BackendViewModel backend;
-    backend.setSearchPaths({ QString(), QString(), project });
-    backend.setLaunchCheckDelay(std::chrono::milliseconds(0));
-    backend.start();
+    reference.start(backend);
     QTRY_VERIFY_WITH_TIMEOUT(backend.isConnected(), 20000);
 
     AppNotifier notifier;
     ImageCache cache;
-    ChatView view(backend, notifier, cache, data.filePath(QStringLiteral("conversations.json")));
+    ChatView view(backend, notifier, cache, reference.data.filePath(QStringLiteral("conversations.json")));
     view.resize(1000, 700);
     view.show();
     QTRY_VERIFY(view.store().isLoaded());

@@ -4,17 +4,14 @@
 #include "backend/BackendViewModel.h"
 #include "gallery/ui/GalleryView.h"
 #include "imaging/ImageCache.h"
+#include "support/ReferenceBackend.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
-#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <chrono>
 
 class GalleryEndToEndTest : public QObject {
     Q_OBJECT
@@ -25,18 +22,13 @@ private slots:
 
 void GalleryEndToEndTest::generatedImagesShowNewestFirst()
 {
-    const QString project = QStringLiteral(PICTAVIA_REFERENCE_BACKEND_DIR);
-    if (!QFileInfo::exists(project + QStringLiteral("/.venv/bin/python")))
-        QSKIP("The reference backend's venv is missing: run scripts/setup");
+    if (!ReferenceBackend::isAvailable())
+        QSKIP(ReferenceBackend::missing);
     QStandardPaths::setTestModeEnabled(true);
     QSettings().clear();
-    QTemporaryDir data;
-    qputenv("ARTWORK_DATA_DIR", data.path().toUtf8());
-
+    ReferenceBackend reference;
     BackendViewModel backend;
-    backend.setSearchPaths({ QString(), QString(), project });
-    backend.setLaunchCheckDelay(std::chrono::milliseconds(0));
-    backend.start();
+    reference.start(backend);
 
     QStringList generated;
     for (const char *prompt : { "first neon skyline", "second desert dunes", "third ocean waves" }) {
