@@ -72,6 +72,7 @@ public:
         int selectionEnd = 0; // equal: no selection
         int spinnerStep = 0;
     };
+    // Paints the row as laid out: its text and time come from the geometry.
     void paint(QPainter &painter, const ChatRow &row, const ChatRowGeometry &geometry, QPoint topLeft,
         const PaintState &state) const;
 

@@ -465,7 +465,8 @@ void ChatTranscriptView::paintEvent(QPaintEvent *event)
             state.selectionEnd = m_selection.cursor;
         }
         state.spinnerStep = m_spinnerStep;
-        m_renderer.paint(painter, rowData(row), geometry(row), topLeft, state);
+        // The geometry holds the laid-out text and the time; the row only says whose it is.
+        m_renderer.paint(painter, rowData(row, false), geometry(row), topLeft, state);
     }
 }
 

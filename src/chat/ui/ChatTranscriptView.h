@@ -76,7 +76,8 @@ private:
         int cursor = 0;
     };
 
-    // Unformatted rows are enough for estimates, which must be cheap.
+    // Unformatted rows (raw text, no time) are enough for estimates, which must be cheap, and for
+    // painting, which takes both from the geometry.
     ChatRow rowData(int row, bool formatted = true) const;
     QString rowKey(int row) const;
     // The row's geometry at the current width, measured and cached when missing.
