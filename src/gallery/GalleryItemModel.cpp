@@ -1,5 +1,24 @@
 #include "gallery/GalleryItemModel.h"
 
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+// Where `after` holds one more row than `before` and is otherwise the same list: that row's
+// position, or -1.
+qsizetype insertedAt(const QList<qsizetype> &before, const QList<qsizetype> &after)
+{
+    if (after.size() != before.size() + 1)
+        return -1;
+    const auto mismatch = std::mismatch(before.begin(), before.end(), after.begin());
+    const qsizetype at = mismatch.second - after.begin();
+    return std::equal(before.begin() + at, before.end(), after.begin() + at + 1) ? at : -1;
+}
+
+} // namespace
+
 GalleryItemModel::GalleryItemModel(GalleryStore &store, QObject *parent)
     : QAbstractListModel(parent), m_store(&store)
 {
@@ -14,6 +33,21 @@ GalleryItemModel::GalleryItemModel(GalleryStore &store, QObject *parent)
     });
     connect(&store, &GalleryStore::itemChanged, this, [this](qsizetype row) {
         m_folded[row] = foldItem(m_store->items()[row]);
+        recompute();
+    });
+    connect(&store, &GalleryStore::itemsEdited, this, [this](const QList<qsizetype> &rows) {
+        for (qsizetype row : rows)
+            m_folded[row] = foldItem(m_store->items()[row]);
+        recompute();
+    });
+    connect(&store, &GalleryStore::itemsAboutToBeRemoved, this, &GalleryItemModel::removeShownRows);
+    connect(&store, &GalleryStore::itemsRemoved, this, &GalleryItemModel::forgetStoreRows);
+    connect(&store, &GalleryStore::itemInserted, this, [this](qsizetype row) {
+        m_folded.insert(row, foldItem(m_store->items()[row]));
+        for (qsizetype &shown : m_rows) {
+            if (shown >= row)
+                ++shown;
+        }
         recompute();
     });
     refold();
@@ -97,13 +131,49 @@ void GalleryItemModel::refold()
         m_folded.append(foldItem(item));
 }
 
+void GalleryItemModel::removeShownRows(const QList<qsizetype> &storeRows)
+{
+    // The rest keep their order and their filter results: the rows that go leave, nothing is
+    // redone. The store still holds them while the views hear of it.
+    const QSet<qsizetype> gone(storeRows.begin(), storeRows.end());
+    for (int shown = int(m_rows.size()) - 1; shown >= 0;) {
+        if (!gone.contains(m_rows[shown])) {
+            --shown;
+            continue;
+        }
+        int first = shown;
+        while (first > 0 && gone.contains(m_rows[first - 1]))
+            --first;
+        beginRemoveRows({}, first, shown);
+        m_rows.remove(first, shown - first + 1);
+        endRemoveRows();
+        shown = first - 1;
+    }
+}
+
+void GalleryItemModel::forgetStoreRows(const QList<qsizetype> &storeRows)
+{
+    for (qsizetype i = storeRows.size() - 1; i >= 0; --i)
+        m_folded.removeAt(storeRows[i]);
+    // Store rows after a removed one move up.
+    for (qsizetype &row : m_rows)
+        row -= std::lower_bound(storeRows.begin(), storeRows.end(), row) - storeRows.begin();
+    emit filteredChanged();
+}
+
 void GalleryItemModel::recompute()
 {
     QList<qsizetype> rows = filteredRows(m_store->items(), m_folded, m_state);
+    const qsizetype inserted = insertedAt(m_rows, rows);
     if (rows == m_rows) {
         // Same rows in the same order: only their contents may have changed.
         if (!m_rows.isEmpty())
             emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+    } else if (inserted >= 0) {
+        // One item came back (an undone deletion): only its row is new.
+        beginInsertRows({}, int(inserted), int(inserted));
+        m_rows = std::move(rows);
+        endInsertRows();
     } else if (rows.size() > m_rows.size() && std::equal(m_rows.begin(), m_rows.end(), rows.begin())) {
         // A page appended at the end keeps the rows above, and the view's scroll position.
         beginInsertRows({}, int(m_rows.size()), int(rows.size()) - 1);

@@ -39,6 +39,8 @@ signals:
 private:
     void refold();
     void recompute();
+    void removeShownRows(const QList<qsizetype> &storeRows);
+    void forgetStoreRows(const QList<qsizetype> &storeRows);
 
     QPointer<GalleryStore> m_store;
     GalleryFilterState m_state;

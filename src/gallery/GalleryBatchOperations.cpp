@@ -1,0 +1,128 @@
+#include "gallery/GalleryBatchOperations.h"
+
+#include "backend/BackendViewModel.h"
+#include "backend/RPCModels.h"
+#include "gallery/GallerySelection.h"
+#include "gallery/GalleryStore.h"
+#include "shell/ToastManager.h"
+#include "shell/UserFriendlyError.h"
+
+#include <QPointer>
+
+namespace {
+
+// The backend call of one batch operation: its error's description, or a null text on success.
+template <typename Call> QCoro::Task<QString> attempt(QPointer<BackendViewModel> backend, Call call)
+{
+    try {
+        if (!backend)
+            throw RPCClientError::processNotRunning();
+        co_await call(*backend);
+    } catch (const std::exception &error) {
+        co_return errorDescription(error);
+    }
+    co_return QString();
+}
+
+} // namespace
+
+GalleryBatchOperations::GalleryBatchOperations(
+    GalleryStore &store, GallerySelection &selection, ToastManager &toasts, QObject *parent)
+    : QObject(parent), m_store(store), m_selection(selection), m_toasts(toasts)
+{
+}
+
+QString GalleryBatchOperations::tagFrom(const QString &typed)
+{
+    return typed.trimmed();
+}
+
+void GalleryBatchOperations::fail(const char *prefix, const QString &description)
+{
+    m_toasts.show(QLatin1String(prefix) + userFriendlyError(description), ToastStyle::Error,
+        ToastManager::plainDuration);
+}
+
+QCoro::Task<> GalleryBatchOperations::rate(int rating)
+{
+    const QStringList ids = m_selection.ids();
+    if (ids.isEmpty())
+        co_return;
+    QPointer self(this);
+    const QString failure = co_await attempt(
+        m_store.backend(), [&](BackendViewModel &backend) { return backend.batchRateArtwork(ids, rating); });
+    if (!self)
+        co_return;
+    if (!failure.isNull()) {
+        fail("Failed to rate: ", failure);
+        co_return;
+    }
+    m_store.editItems(
+        QSet<QString>(ids.begin(), ids.end()), [rating](ArtworkItem &item) { item.rating = rating; });
+    m_toasts.show(
+        QStringLiteral("Rated %1 items").arg(ids.size()), ToastStyle::Success, ToastManager::plainDuration);
+}
+
+QCoro::Task<> GalleryBatchOperations::tag(QString typed)
+{
+    const QString tag = tagFrom(typed);
+    const QStringList ids = m_selection.ids();
+    if (tag.isEmpty() || ids.isEmpty())
+        co_return;
+    QPointer self(this);
+    const QString failure = co_await attempt(m_store.backend(), [&](BackendViewModel &backend) {
+        return backend.batchTagArtwork(ids, { tag }, QStringLiteral("add"));
+    });
+    if (!self)
+        co_return;
+    if (!failure.isNull()) {
+        fail("Failed to tag: ", failure);
+        co_return;
+    }
+    m_store.editItems(QSet<QString>(ids.begin(), ids.end()), [&tag](ArtworkItem &item) {
+        if (!item.tags.contains(tag))
+            item.tags.append(tag);
+    });
+    m_toasts.show(
+        QStringLiteral("Tagged %1 items").arg(ids.size()), ToastStyle::Success, ToastManager::plainDuration);
+}
+
+QCoro::Task<> GalleryBatchOperations::exportTo(QString folder)
+{
+    const QStringList ids = m_selection.ids();
+    if (ids.isEmpty() || folder.isEmpty())
+        co_return;
+    QPointer self(this);
+    const QString failure = co_await attempt(m_store.backend(), [&](BackendViewModel &backend) {
+        return backend.batchExportArtwork(ids, folder, QStringLiteral("png"));
+    });
+    if (!self)
+        co_return;
+    if (!failure.isNull())
+        fail("Failed to export: ", failure);
+    else
+        m_toasts.show(QStringLiteral("Exported %1 images").arg(ids.size()), ToastStyle::Success,
+            ToastManager::plainDuration);
+}
+
+QCoro::Task<> GalleryBatchOperations::deleteSelected()
+{
+    const QStringList ids = m_selection.ids();
+    if (ids.isEmpty())
+        co_return;
+    QPointer self(this);
+    const QString failure = co_await attempt(
+        m_store.backend(), [&](BackendViewModel &backend) { return backend.batchDeleteArtwork(ids); });
+    if (!self)
+        co_return;
+    if (!failure.isNull()) {
+        fail("Failed to delete: ", failure);
+        co_return;
+    }
+    const auto removed = m_store.removeItems(QSet<QString>(ids.begin(), ids.end()));
+    m_store.adjustTotalCount(-ids.size());
+    m_store.forgetDeletedItems(removed.size());
+    m_selection.clear();
+    m_toasts.show(
+        QStringLiteral("%1 items deleted").arg(ids.size()), ToastStyle::Info, ToastManager::plainDuration);
+}
