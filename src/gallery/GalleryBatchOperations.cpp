@@ -17,7 +17,8 @@ template <typename Call> QCoro::Task<QString> attempt(QPointer<BackendViewModel>
     try {
         if (!backend)
             throw RPCClientError::processNotRunning();
-        co_await call(*backend);
+        auto sent = call(*backend);
+        co_await std::move(sent);
     } catch (const std::exception &error) {
         co_return errorDescription(error);
     }
@@ -49,8 +50,9 @@ QCoro::Task<> GalleryBatchOperations::rate(int rating)
     if (ids.isEmpty())
         co_return;
     QPointer self(this);
-    const QString failure = co_await attempt(
+    auto rated = attempt(
         m_store.backend(), [&](BackendViewModel &backend) { return backend.batchRateArtwork(ids, rating); });
+    const QString failure = co_await std::move(rated);
     if (!self)
         co_return;
     if (!failure.isNull()) {
@@ -70,9 +72,10 @@ QCoro::Task<> GalleryBatchOperations::tag(QString typed)
     if (tag.isEmpty() || ids.isEmpty())
         co_return;
     QPointer self(this);
-    const QString failure = co_await attempt(m_store.backend(), [&](BackendViewModel &backend) {
+    auto tagged = attempt(m_store.backend(), [&](BackendViewModel &backend) {
         return backend.batchTagArtwork(ids, { tag }, QStringLiteral("add"));
     });
+    const QString failure = co_await std::move(tagged);
     if (!self)
         co_return;
     if (!failure.isNull()) {
@@ -93,9 +96,10 @@ QCoro::Task<> GalleryBatchOperations::exportTo(QString folder)
     if (ids.isEmpty() || folder.isEmpty())
         co_return;
     QPointer self(this);
-    const QString failure = co_await attempt(m_store.backend(), [&](BackendViewModel &backend) {
+    auto exported = attempt(m_store.backend(), [&](BackendViewModel &backend) {
         return backend.batchExportArtwork(ids, folder, QStringLiteral("png"));
     });
+    const QString failure = co_await std::move(exported);
     if (!self)
         co_return;
     if (!failure.isNull())
@@ -111,8 +115,9 @@ QCoro::Task<> GalleryBatchOperations::deleteSelected()
     if (ids.isEmpty())
         co_return;
     QPointer self(this);
-    const QString failure = co_await attempt(
+    auto deleted = attempt(
         m_store.backend(), [&](BackendViewModel &backend) { return backend.batchDeleteArtwork(ids); });
+    const QString failure = co_await std::move(deleted);
     if (!self)
         co_return;
     if (!failure.isNull()) {

@@ -33,7 +33,8 @@ QCoro::Task<> GalleryItemActions::toggleFavorite(QString id)
         co_return;
     const bool wasFavorite = m_store.items()[row].favorite;
     QPointer self(this);
-    co_await m_store.toggleFavorite(id);
+    auto change = m_store.toggleFavorite(id);
+    co_await std::move(change);
     if (self)
         m_toasts.show(
             wasFavorite ? QStringLiteral("Removed from favorites") : QStringLiteral("Added to favorites"),
@@ -45,7 +46,8 @@ QCoro::Task<> GalleryItemActions::setRating(QString id, int rating)
     if (m_store.indexOf(id) < 0)
         co_return;
     QPointer self(this);
-    co_await m_store.setRating(id, rating);
+    auto change = m_store.setRating(id, rating);
+    co_await std::move(change);
     if (!self)
         co_return;
     if (rating > 0)
@@ -61,12 +63,14 @@ QCoro::Task<> GalleryItemActions::toggleCollection(QString id, QString collectio
         = row >= 0 && m_store.items()[row].tags.contains(ArtworkItem::collectionTag(collection));
     QPointer self(this);
     if (member) {
-        co_await m_store.removeFromCollection(id, collection);
+        auto change = m_store.removeFromCollection(id, collection);
+        co_await std::move(change);
         if (self)
             m_toasts.show(
                 QStringLiteral("Removed from ") + collection, ToastStyle::Info, ToastManager::plainDuration);
     } else {
-        co_await m_store.addToCollection(id, collection);
+        auto change = m_store.addToCollection(id, collection);
+        co_await std::move(change);
         if (self)
             m_toasts.show(
                 QStringLiteral("Added to ") + collection, ToastStyle::Success, ToastManager::plainDuration);
@@ -79,12 +83,14 @@ QCoro::Task<> GalleryItemActions::addToNewCollection(QString id, QString typedNa
     if (id.isEmpty() || name.isEmpty())
         co_return;
     QPointer self(this);
-    co_await m_store.addToCollection(id, name);
+    auto change = m_store.addToCollection(id, name);
+    co_await std::move(change);
     if (self)
         m_toasts.show(QStringLiteral("Added to ") + name, ToastStyle::Success, ToastManager::plainDuration);
 }
 
 QCoro::Task<> GalleryItemActions::removeFromCollection(QString id, QString collection)
 {
-    co_await m_store.removeFromCollection(id, collection);
+    auto change = m_store.removeFromCollection(id, collection);
+    co_await std::move(change);
 }

@@ -1,5 +1,7 @@
 #include "gallery/GalleryItemModel.h"
 
+#include "gallery/GallerySelection.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -68,9 +70,19 @@ QVariant GalleryItemModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return item.prompt;
     case Qt::AccessibleTextRole:
+        if (m_selection && m_selection->isActive())
+            return (m_selection->contains(item.id) ? QStringLiteral("Deselect artwork: ")
+                                                   : QStringLiteral("Select artwork: "))
+                + item.prompt;
         return QStringLiteral("Artwork: ") + item.prompt;
+    case Qt::CheckStateRole:
+        if (m_selection && m_selection->isActive())
+            return m_selection->contains(item.id) ? Qt::Checked : Qt::Unchecked;
+        return {};
     case Qt::AccessibleDescriptionRole: {
         QStringList badges;
+        if (m_pictureUnavailable && m_pictureUnavailable(item))
+            badges.append(QStringLiteral("Image not available"));
         if (item.favorite)
             badges.append(QStringLiteral("Favorited"));
         if (item.rating > 0)
@@ -86,6 +98,30 @@ QVariant GalleryItemModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+Qt::ItemFlags GalleryItemModel::flags(const QModelIndex &index) const
+{
+    // Grid tiles are dragged out as image files.
+    return QAbstractListModel::flags(index) | (index.isValid() ? Qt::ItemIsDragEnabled : Qt::NoItemFlags);
+}
+
+void GalleryItemModel::setSelection(const GallerySelection *selection)
+{
+    if (m_selection)
+        disconnect(m_selection, nullptr, this, nullptr);
+    m_selection = selection;
+    if (selection) {
+        connect(selection, &GallerySelection::selectionChanged, this, &GalleryItemModel::announceSelection);
+        connect(selection, &GallerySelection::activeChanged, this, &GalleryItemModel::announceSelection);
+    }
+}
+
+void GalleryItemModel::announceSelection()
+{
+    if (!m_rows.isEmpty())
+        emit dataChanged(
+            index(0), index(int(m_rows.size()) - 1), { Qt::AccessibleTextRole, Qt::CheckStateRole });
 }
 
 QHash<int, QByteArray> GalleryItemModel::roleNames() const

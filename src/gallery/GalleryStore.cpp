@@ -299,14 +299,16 @@ QCoro::Task<qsizetype> GalleryStore::loadUntil(std::function<bool(const ArtworkI
             co_return -1;
         const qsizetype before = m_items.size();
         if (!m_loadedOnce) {
-            co_await refresh();
+            auto load = refresh();
+            co_await std::move(load);
             if (!self || !m_loadedOnce)
                 co_return -1; // the backend did not answer
             continue;
         }
         if (!m_hasMore)
             co_return -1;
-        co_await loadMore();
+        auto load = loadMore();
+        co_await std::move(load);
         if (!self || m_items.size() == before)
             co_return -1; // a page failed: the search ends rather than asking again and again
     }
@@ -345,6 +347,7 @@ QList<GalleryStore::Removed> GalleryStore::removeItems(const QSet<QString> &ids)
 void GalleryStore::insertItem(qsizetype row, ArtworkItem item)
 {
     row = std::clamp<qsizetype>(row, 0, m_items.size());
+    emit itemAboutToBeInserted(row);
     m_items.insert(row, std::move(item));
     emit itemInserted(row);
     emit itemsChanged();

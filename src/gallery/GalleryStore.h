@@ -42,6 +42,8 @@ public:
     bool hasMore() const { return m_hasMore; }
     const QList<Collection> &collections() const { return m_collections; }
     qint64 currentOffset() const { return m_currentOffset; }
+    // A refresh has loaded the gallery at least once.
+    bool hasLoaded() const { return m_loadedOnce; }
 
     // Row of the first loaded item with this id, or -1.
     qsizetype indexOf(const QString &id) const;
@@ -91,6 +93,7 @@ signals:
     // still there, then once they are gone.
     void itemsAboutToBeRemoved(const QList<qsizetype> &rows);
     void itemsRemoved(const QList<qsizetype> &rows);
+    void itemAboutToBeInserted(qsizetype row);
     void itemInserted(qsizetype row);
     void itemsEdited(const QList<qsizetype> &rows);
     void isLoadingChanged(bool loading);

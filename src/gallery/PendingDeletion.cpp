@@ -91,7 +91,8 @@ QCoro::Task<> PendingDeletion::send(Entry entry)
     try {
         if (!backend)
             throw RPCClientError::processNotRunning();
-        co_await backend->deleteArtwork(entry.item.id);
+        auto deletion = backend->deleteArtwork(entry.item.id);
+        co_await std::move(deletion);
     } catch (const std::exception &error) {
         failure = errorDescription(error);
     }

@@ -139,7 +139,8 @@ void PendingDeletionTest::flushSendsTheWaitingDeletionAndWaitsForTheAnswer()
     fixture.deletion.deleteItem("b");
     bool answered = false;
     [](PendingDeletion &deletion, bool &answered) -> QCoro::Task<> {
-        co_await deletion.flush();
+        auto flushing = deletion.flush();
+        co_await std::move(flushing);
         answered = true;
     }(fixture.deletion, answered);
     QCOMPARE(fixture.deleted(), QStringList{ "b" }); // sent at once

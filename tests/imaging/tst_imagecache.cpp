@@ -205,7 +205,8 @@ void ImageCacheTest::loadImageWaitsForTheDecode()
     QImage loaded;
     bool done = false;
     [](ImageCache &cache, QString path, QImage &loaded, bool &done) -> QCoro::Task<> {
-        loaded = co_await cache.loadImage(path);
+        auto loading = cache.loadImage(path);
+        loaded = co_await std::move(loading);
         done = true;
     }(cache, path, loaded, done);
     cache.retainRequests({});
