@@ -47,6 +47,7 @@ void GalleryBatchOperations::fail(const char *prefix, const QString &description
 QCoro::Task<> GalleryBatchOperations::rate(int rating)
 {
     const QStringList ids = m_selection.ids();
+    const QSet<QString> sent = m_selection.idSet();
     if (ids.isEmpty())
         co_return;
     QPointer self(this);
@@ -69,6 +70,7 @@ QCoro::Task<> GalleryBatchOperations::tag(QString typed)
 {
     const QString tag = tagFrom(typed);
     const QStringList ids = m_selection.ids();
+    const QSet<QString> sent = m_selection.idSet();
     if (tag.isEmpty() || ids.isEmpty())
         co_return;
     QPointer self(this);
@@ -82,7 +84,7 @@ QCoro::Task<> GalleryBatchOperations::tag(QString typed)
         fail("Failed to tag: ", failure);
         co_return;
     }
-    m_store.editItems(QSet<QString>(ids.begin(), ids.end()), [&tag](ArtworkItem &item) {
+    m_store.editItems(sent, [&tag](ArtworkItem &item) {
         if (!item.tags.contains(tag))
             item.tags.append(tag);
     });
@@ -112,6 +114,7 @@ QCoro::Task<> GalleryBatchOperations::exportTo(QString folder)
 QCoro::Task<> GalleryBatchOperations::deleteSelected()
 {
     const QStringList ids = m_selection.ids();
+    const QSet<QString> sent = m_selection.idSet();
     if (ids.isEmpty())
         co_return;
     QPointer self(this);
@@ -124,7 +127,7 @@ QCoro::Task<> GalleryBatchOperations::deleteSelected()
         fail("Failed to delete: ", failure);
         co_return;
     }
-    const auto removed = m_store.removeItems(QSet<QString>(ids.begin(), ids.end()));
+    const auto removed = m_store.removeItems(sent);
     m_store.adjustTotalCount(-ids.size());
     m_store.forgetDeletedItems(removed.size());
     m_selection.clear();

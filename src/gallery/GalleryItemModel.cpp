@@ -38,8 +38,12 @@ GalleryItemModel::GalleryItemModel(GalleryStore &store, QObject *parent)
         recompute();
     });
     connect(&store, &GalleryStore::itemsEdited, this, [this](const QList<qsizetype> &rows) {
-        for (qsizetype row : rows)
-            m_folded[row] = foldItem(m_store->items()[row]);
+        // Prompt and model never change; only edited tags need folding again.
+        for (qsizetype row : rows) {
+            const ArtworkItem &item = m_store->items()[row];
+            if (item.tags != m_folded[row].sourceTags)
+                m_folded[row] = foldItem(item);
+        }
         recompute();
     });
     connect(&store, &GalleryStore::itemsAboutToBeRemoved, this, &GalleryItemModel::removeShownRows);

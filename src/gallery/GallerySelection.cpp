@@ -1,7 +1,5 @@
 #include "gallery/GallerySelection.h"
 
-#include <algorithm>
-
 void GallerySelection::setActive(bool active)
 {
     if (active == m_active)
@@ -12,35 +10,16 @@ void GallerySelection::setActive(bool active)
     emit activeChanged(active);
 }
 
-QStringList GallerySelection::ids() const
-{
-    QList<std::pair<qint64, QString>> chosen;
-    chosen.reserve(m_order.size());
-    for (auto it = m_order.cbegin(); it != m_order.cend(); ++it)
-        chosen.append({ it.value(), it.key() });
-    std::sort(chosen.begin(), chosen.end());
-    QStringList ids;
-    ids.reserve(chosen.size());
-    for (const auto &entry : chosen)
-        ids.append(entry.second);
-    return ids;
-}
-
-QSet<QString> GallerySelection::idSet() const
-{
-    QSet<QString> ids;
-    ids.reserve(m_order.size());
-    for (auto it = m_order.cbegin(); it != m_order.cend(); ++it)
-        ids.insert(it.key());
-    return ids;
-}
-
 void GallerySelection::toggle(const QString &id)
 {
     if (!m_active)
         return;
-    if (!m_order.remove(id))
-        m_order.insert(id, m_next++);
+    if (m_chosen.remove(id)) {
+        m_ordered.removeOne(id);
+    } else {
+        m_chosen.insert(id);
+        m_ordered.append(id);
+    }
     emit selectionChanged();
 }
 
@@ -48,17 +27,24 @@ void GallerySelection::selectAll(const QStringList &ids)
 {
     if (!m_active)
         return;
-    m_order.clear();
-    m_order.reserve(ids.size());
-    for (const QString &id : ids)
-        m_order.insert(id, m_next++);
+    m_chosen.clear();
+    m_chosen.reserve(ids.size());
+    m_ordered.clear();
+    m_ordered.reserve(ids.size());
+    for (const QString &id : ids) {
+        if (!m_chosen.contains(id)) {
+            m_chosen.insert(id);
+            m_ordered.append(id);
+        }
+    }
     emit selectionChanged();
 }
 
 void GallerySelection::clear()
 {
-    if (m_order.isEmpty())
+    if (m_ordered.isEmpty())
         return;
-    m_order.clear();
+    m_ordered.clear();
+    m_chosen.clear();
     emit selectionChanged();
 }

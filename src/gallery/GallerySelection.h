@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -17,12 +16,12 @@ public:
     // Entering or leaving; leaving empties the selection.
     void setActive(bool active);
 
-    bool contains(const QString &id) const { return m_order.contains(id); }
-    qsizetype count() const { return m_order.size(); }
-    bool isEmpty() const { return m_order.isEmpty(); }
+    bool contains(const QString &id) const { return m_chosen.contains(id); }
+    qsizetype count() const { return m_ordered.size(); }
+    bool isEmpty() const { return m_ordered.isEmpty(); }
     // In the order chosen.
-    QStringList ids() const;
-    QSet<QString> idSet() const;
+    const QStringList &ids() const { return m_ordered; }
+    const QSet<QString> &idSet() const { return m_chosen; }
 
     // Removes the id when chosen, adds it otherwise. Only in selection mode.
     void toggle(const QString &id);
@@ -36,6 +35,6 @@ signals:
 
 private:
     bool m_active = false;
-    QHash<QString, qint64> m_order; // id -> when it was chosen
-    qint64 m_next = 0;
+    QStringList m_ordered;
+    QSet<QString> m_chosen;
 };
