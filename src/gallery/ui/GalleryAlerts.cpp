@@ -12,10 +12,20 @@ namespace GalleryAlerts {
 
 namespace {
 
+// The title as a heading over the message: the desktop's window title is easily missed, and a
+// sheet has none.
+QString withHeading(const QString &title, const QString &message)
+{
+    return QStringLiteral("<b>%1</b><br><br>%2")
+        .arg(title.toHtmlEscaped(), message.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+}
+
 QMessageBox *alert(QWidget *parent, const char *objectName, QMessageBox::Icon icon, const QString &title,
     const QString &text)
 {
-    auto *box = new QMessageBox(icon, title, text, QMessageBox::NoButton, parent);
+    auto *box = new QMessageBox(icon, title, QString(), QMessageBox::NoButton, parent);
+    box->setTextFormat(Qt::RichText);
+    box->setText(withHeading(title, text));
     box->setObjectName(QLatin1String(objectName));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
@@ -56,7 +66,8 @@ void prompt(QWidget *parent, const char *objectName, const QString &title, const
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setWindowTitle(title);
     dialog->setAccessibleName(title);
-    dialog->setLabelText(text);
+    dialog->setAccessibleDescription(text);
+    dialog->setLabelText(withHeading(title, text));
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setTextValue(initial);
     dialog->setOkButtonText(action);

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int connectionBadgeRoom = 108;
+
 QPushButton *barButton(
     const char *objectName, const QString &text, const QString &icon, const QString &tooltip, QWidget *parent)
 {
@@ -37,7 +39,8 @@ GalleryBatchBar::GalleryBatchBar(GallerySelection &selection, GalleryBatchOperat
     setObjectName(QStringLiteral("batchBar"));
     setAccessibleName(QStringLiteral("Selection actions"));
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(12, 8, 12, 8);
+    // The window's connection badge sits in the bottom-right corner, over whatever is there.
+    layout->setContentsMargins(12, 8, 12 + connectionBadgeRoom, 8);
     layout->setSpacing(8);
 
     m_count = new QLabel(this);

@@ -731,7 +731,7 @@ void GalleryViewTest::contextMenuActions()
     auto *alert = screen.dialog<QInputDialog>("newCollectionAlert");
     QVERIFY(alert);
     QCOMPARE(alert->windowTitle(), QStringLiteral("New Collection"));
-    QCOMPARE(alert->labelText(), QStringLiteral("Enter a name for the new collection."));
+    QCOMPARE(alert->accessibleDescription(), QStringLiteral("Enter a name for the new collection."));
     QCOMPARE(alert->okButtonText(), QStringLiteral("Add"));
     auto *field = alert->findChild<QLineEdit *>("alertField");
     QCOMPARE(field->placeholderText(), QStringLiteral("Collection name"));
@@ -800,7 +800,8 @@ void GalleryViewTest::exportProposesTheIdsStartAndReportsFailure()
     auto *alert = screen.dialog<QMessageBox>("exportFailedAlert");
     QVERIFY(alert);
     QCOMPARE(alert->windowTitle(), QStringLiteral("Export Failed"));
-    QVERIFY2(alert->text().startsWith("Export failed: "), qPrintable(alert->text()));
+    QVERIFY2(alert->accessibleDescription().startsWith("Export failed: "),
+        qPrintable(alert->accessibleDescription()));
     alert->accept();
 }
 
@@ -839,7 +840,7 @@ void GalleryViewTest::keysActOnTheCurrentItem()
     auto *alert = screen.dialog<QMessageBox>("deleteArtworkAlert");
     QVERIFY(alert);
     QCOMPARE(alert->windowTitle(), QStringLiteral("Delete Artwork"));
-    QCOMPARE(alert->text(),
+    QCOMPARE(alert->accessibleDescription(),
         QStringLiteral("Are you sure you want to delete this artwork? This cannot be undone."));
     alert->findChild<QPushButton *>("destructiveButton")->click();
     QCOMPARE(screen.shownIds(), (QStringList{ "i0", "i2" }));
@@ -977,7 +978,7 @@ void GalleryViewTest::batchDeleteAndTagThroughTheirAlerts()
     auto *tag = screen.dialog<QInputDialog>("tagSelectedAlert");
     QVERIFY(tag);
     QCOMPARE(tag->windowTitle(), QStringLiteral("Tag Selected Items"));
-    QCOMPARE(tag->labelText(), QStringLiteral("Enter a tag to add to the selected items."));
+    QCOMPARE(tag->accessibleDescription(), QStringLiteral("Enter a tag to add to the selected items."));
     QCOMPARE(tag->okButtonText(), QStringLiteral("Add Tag"));
     QCOMPARE(tag->findChild<QLineEdit *>("alertField")->placeholderText(), QStringLiteral("Tag name"));
     tag->findChild<QLineEdit *>("alertField")->setText(" cover ");
@@ -996,7 +997,7 @@ void GalleryViewTest::batchDeleteAndTagThroughTheirAlerts()
     auto *alert = screen.dialog<QMessageBox>("deleteSelectedAlert");
     QVERIFY(alert);
     QCOMPARE(alert->windowTitle(), QStringLiteral("Delete Selected Items"));
-    QCOMPARE(alert->text(),
+    QCOMPARE(alert->accessibleDescription(),
         QStringLiteral("Are you sure you want to delete the selected items? This cannot be undone."));
     QCOMPARE(alert->findChild<QPushButton *>("destructiveButton")->text(), QStringLiteral("Delete All"));
     alert->findChild<QPushButton *>("destructiveButton")->click();
