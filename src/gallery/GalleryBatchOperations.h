@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ToastManager.h"
+
 #include <QObject>
 #include <QString>
 
@@ -7,7 +9,6 @@
 
 class GallerySelection;
 class GalleryStore;
-class ToastManager;
 
 // The operations of selection mode on every chosen item at once: tag, rate, export to a folder
 // and delete. Each sends the chosen ids (in the order chosen) to the backend and, once it has
@@ -30,7 +31,10 @@ public:
     static QString tagFrom(const QString &typed);
 
 private:
-    void fail(const char *prefix, const QString &description);
+    // Sends one batch call; true once it succeeded, false once its failure has been told (or when
+    // this object is gone).
+    template <typename Call> QCoro::Task<bool> send(const char *failurePrefix, Call call);
+    void confirm(const QString &text, ToastStyle style);
 
     GalleryStore &m_store;
     GallerySelection &m_selection;

@@ -49,6 +49,19 @@ struct Fixture {
     }
     const ArtworkItem &item(const QString &id) const { return store.items().at(store.indexOf(id)); }
     QString toast() const { return toasts.currentToast() ? toasts.currentToast()->message : QString(); }
+    // One batch operation of the table below on the selection: rating 4, the tag " cover ", the
+    // folder /Users/a/Out, or deletion.
+    void run(const QString &operation)
+    {
+        if (operation == "rate")
+            QCoro::waitFor(batch.rate(4));
+        else if (operation == "tag")
+            QCoro::waitFor(batch.tag("  cover \n"));
+        else if (operation == "export")
+            QCoro::waitFor(batch.exportTo("/Users/a/Out"));
+        else
+            QCoro::waitFor(batch.deleteSelected());
+    }
     QStringList loadedIds() const
     {
         QStringList result;
@@ -57,6 +70,30 @@ struct Fixture {
         return result;
     }
 };
+
+void batchOperationTable()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("rate") << "rate"
+                          << "gallery.batch_rate"
+                          << "Rated 3 items"
+                          << "Failed to rate: ";
+    QTest::newRow("tag") << "tag"
+                         << "gallery.batch_tag"
+                         << "Tagged 3 items"
+                         << "Failed to tag: ";
+    QTest::newRow("export") << "export"
+                            << "gallery.batch_export"
+                            << "Exported 3 images"
+                            << "Failed to export: ";
+    QTest::newRow("delete") << "delete"
+                            << "gallery.batch_delete"
+                            << "3 items deleted"
+                            << "Failed to delete: ";
+}
 
 } // namespace
 
@@ -98,21 +135,7 @@ void GalleryActionsTest::selectionTogglesAndEmptiesOnLeaving()
 
 void GalleryActionsTest::batchOperationsSendTheChosenIdsAndMirrorTheResult_data()
 {
-    QTest::addColumn<QString>("operation");
-    QTest::addColumn<QString>("method");
-    QTest::addColumn<QString>("toast");
-    QTest::newRow("rate") << "rate"
-                          << "gallery.batch_rate"
-                          << "Rated 3 items";
-    QTest::newRow("tag") << "tag"
-                         << "gallery.batch_tag"
-                         << "Tagged 3 items";
-    QTest::newRow("export") << "export"
-                            << "gallery.batch_export"
-                            << "Exported 3 images";
-    QTest::newRow("delete") << "delete"
-                            << "gallery.batch_delete"
-                            << "3 items deleted";
+    batchOperationTable();
 }
 
 void GalleryActionsTest::batchOperationsSendTheChosenIdsAndMirrorTheResult()
@@ -124,14 +147,7 @@ void GalleryActionsTest::batchOperationsSendTheChosenIdsAndMirrorTheResult()
     fixture.selection.setActive(true);
     for (const char *id : { "c", "a", "not-loaded" })
         fixture.selection.toggle(QString::fromLatin1(id));
-    if (operation == "rate")
-        QCoro::waitFor(fixture.batch.rate(4));
-    else if (operation == "tag")
-        QCoro::waitFor(fixture.batch.tag("  cover \n"));
-    else if (operation == "export")
-        QCoro::waitFor(fixture.batch.exportTo("/Users/a/Out"));
-    else
-        QCoro::waitFor(fixture.batch.deleteSelected());
+    fixture.run(operation);
 
     const QList<JSONObject> sent = fixture.backend.requests(method);
     QCOMPARE(sent.size(), 1);
@@ -164,21 +180,7 @@ void GalleryActionsTest::batchOperationsSendTheChosenIdsAndMirrorTheResult()
 
 void GalleryActionsTest::batchFailureChangesNothing_data()
 {
-    QTest::addColumn<QString>("operation");
-    QTest::addColumn<QString>("method");
-    QTest::addColumn<QString>("prefix");
-    QTest::newRow("rate") << "rate"
-                          << "gallery.batch_rate"
-                          << "Failed to rate: ";
-    QTest::newRow("tag") << "tag"
-                         << "gallery.batch_tag"
-                         << "Failed to tag: ";
-    QTest::newRow("export") << "export"
-                            << "gallery.batch_export"
-                            << "Failed to export: ";
-    QTest::newRow("delete") << "delete"
-                            << "gallery.batch_delete"
-                            << "Failed to delete: ";
+    batchOperationTable();
 }
 
 void GalleryActionsTest::batchFailureChangesNothing()
@@ -191,14 +193,7 @@ void GalleryActionsTest::batchFailureChangesNothing()
     fixture.selection.setActive(true);
     fixture.selection.selectAll({ "a", "b" });
     const QList<ArtworkItem> before = fixture.store.items();
-    if (operation == "rate")
-        QCoro::waitFor(fixture.batch.rate(5));
-    else if (operation == "tag")
-        QCoro::waitFor(fixture.batch.tag("x"));
-    else if (operation == "export")
-        QCoro::waitFor(fixture.batch.exportTo("/tmp"));
-    else
-        QCoro::waitFor(fixture.batch.deleteSelected());
+    fixture.run(operation);
     QCOMPARE(fixture.store.items(), before);
     QCOMPARE(fixture.store.totalCount(), 10);
     QCOMPARE(fixture.selection.count(), 2);
