@@ -45,7 +45,7 @@ ScreenAssembly::ScreenAssembly(PictaviaApp &app, const AppServices &services)
             emit notifier.reuseSettings(path);
             emit notifier.switchTab(int(Tabs::Generate));
         });
-    app.setBeforeBackendStops([gallery = QPointer(m_gallery)] { return sendGalleryDeletions(gallery); });
+    app.addBeforeBackendStops([gallery = QPointer(m_gallery)] { return sendGalleryDeletions(gallery); });
     QObject::connect(
         &m_gallery->store(), &GalleryStore::galleryDidRefresh, &notifier, &AppNotifier::galleryDidRefresh);
     QObject::connect(&notifier, &AppNotifier::galleryDidRefresh, &SpotlightIndexer::shared(),

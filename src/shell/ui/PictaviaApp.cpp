@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "BuildConfig.h"
 
@@ -122,7 +123,7 @@ void PictaviaApp::onFirstShown()
 
 void PictaviaApp::stopBackendAfterLastRequests()
 {
-    if (!m_beforeBackendStops) {
+    if (m_beforeBackendStops.isEmpty()) {
         m_backend.stop();
         return;
     }
@@ -138,9 +139,13 @@ void PictaviaApp::stopBackendAfterLastRequests()
         keepRunning->reset();
     };
     QTimer::singleShot(m_timings.lastRequestsDeadline, this, stop);
-    [](std::function<QCoro::Task<>()> lastRequests, std::function<void()> stop) -> QCoro::Task<> {
-        auto answered = lastRequests();
-        co_await std::move(answered);
+    [](QList<std::function<QCoro::Task<>()>> lastRequests, std::function<void()> stop) -> QCoro::Task<> {
+        // All go out at once; then each is waited for.
+        std::vector<QCoro::Task<>> sent;
+        for (const auto &send : lastRequests)
+            sent.push_back(send());
+        for (QCoro::Task<> &answered : sent)
+            co_await std::move(answered);
         stop();
     }(m_beforeBackendStops, stop);
 }

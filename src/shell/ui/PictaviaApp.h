@@ -47,11 +47,11 @@ public:
     void raiseWindow();
 
     // Requests that must reach the backend before it stops (a deletion still in its undo window).
-    // When the window closes, the backend is stopped once they have been answered, or after the
-    // deadline; the application does not quit before that.
-    void setBeforeBackendStops(std::function<QCoro::Task<>()> lastRequests)
+    // When the window closes they are sent, in the order added, and the backend is stopped once
+    // they have been answered, or after the deadline; the application does not quit before that.
+    void addBeforeBackendStops(std::function<QCoro::Task<>()> lastRequests)
     {
-        m_beforeBackendStops = std::move(lastRequests);
+        m_beforeBackendStops.append(std::move(lastRequests));
     }
 
     bool showOnboarding() const { return m_showOnboarding; }
@@ -86,7 +86,7 @@ private:
     ToastManager &m_toasts;
     ShellHooks m_hooks;
     ShellTimings m_timings;
-    std::function<QCoro::Task<>()> m_beforeBackendStops;
+    QList<std::function<QCoro::Task<>()>> m_beforeBackendStops;
     ImageImporter m_importer;
     MainWindow *m_window;
     SheetPresenter *m_sheets;

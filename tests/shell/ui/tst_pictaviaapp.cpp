@@ -208,11 +208,18 @@ private slots:
         auto app = showApp({});
         QTRY_COMPARE(backend.calls, QStringList{ "start" });
         auto answered = std::make_shared<QPromise<void>>();
+        auto answeredToo = std::make_shared<QPromise<void>>();
         answered->start();
-        app->setBeforeBackendStops([answered]() -> QCoro::Task<> { return waitFor(answered->future()); });
+        answeredToo->start();
+        app->addBeforeBackendStops([answered]() -> QCoro::Task<> { return waitFor(answered->future()); });
+        app->addBeforeBackendStops(
+            [answeredToo]() -> QCoro::Task<> { return waitFor(answeredToo->future()); });
         app->window().close();
         QTest::qWait(10);
         QCOMPARE(backend.calls, QStringList{ "start" });
+        answeredToo->finish();
+        QTest::qWait(10);
+        QCOMPARE(backend.calls, QStringList{ "start" }); // the first is still unanswered
         answered->finish();
         QTRY_COMPARE(backend.calls, (QStringList{ "start", "stop" }));
 
@@ -222,7 +229,7 @@ private slots:
         QTRY_COMPARE(backend.calls, QStringList{ "start" });
         auto never = std::make_shared<QPromise<void>>();
         never->start();
-        app->setBeforeBackendStops([never]() -> QCoro::Task<> { return waitFor(never->future()); });
+        app->addBeforeBackendStops([never]() -> QCoro::Task<> { return waitFor(never->future()); });
         app->window().close();
         QCOMPARE(backend.calls, QStringList{ "start" });
         QTRY_COMPARE(backend.calls, (QStringList{ "start", "stop" })); // the test's deadline is short
