@@ -56,11 +56,13 @@ void ScreenshotRunner::saveWidget(const QString &name, QWidget *widget)
 void ScreenshotRunner::resizeWindow(QSize contentSize)
 {
     MainWindow &window = m_app.window();
-    if (contentSize.isEmpty()) {
-        window.showMaximized();
-        return;
-    }
     window.showNormal();
+    if (contentSize.isEmpty()) {
+        // The whole screen, placed by hand: Xvfb has no window manager to maximise the window.
+        const QRect screen = window.screen()->availableGeometry();
+        window.move(screen.topLeft());
+        contentSize = screen.size() - (window.frameGeometry().size() - window.centralWidget()->size());
+    }
     window.resize(window.size() - window.centralWidget()->size() + contentSize);
 }
 

@@ -31,7 +31,7 @@ public:
     void saveWindow(const QString &name);
     // A widget on its own (a sheet, a popup, a component).
     void saveWidget(const QString &name, QWidget *widget);
-    // Resizes the main window's content (900 x 650 is its minimum); an empty size maximises it.
+    // Resizes the main window's content (900 x 650 is its minimum); an empty size fills the screen.
     void resizeWindow(QSize contentSize);
     PictaviaApp &app() const { return m_app; }
     ToastManager &toasts() const { return m_toasts; }

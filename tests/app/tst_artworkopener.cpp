@@ -58,7 +58,10 @@ void ArtworkOpenerTest::opensGalleryItemsInTheirPreviewAndOtherFilesInTheViewer(
                     0) } } } } },
         true);
     backend.fake.addReply("list_collections", JSONArray{});
-    backend.start();
+    backend.fake.attach(backend.backend);
+    backend.backend.setLaunchCheckDelay(std::chrono::milliseconds(0)); // the gallery loads once connected
+    backend.backend.start();
+    QTRY_VERIFY(backend.backend.isConnected());
     ImageCache cache;
     auto *gallery = new GalleryView(backend.backend, cache, QStringLiteral("window-opener"));
     app.content().setTabContent(Tabs::Gallery, gallery);

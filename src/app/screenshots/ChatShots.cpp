@@ -4,13 +4,11 @@
 #include "chat/ui/ChatView.h"
 #include "shell/Tabs.h"
 #include "shell/ui/ContentView.h"
-#include "shell/ui/MainWindow.h"
 #include "shell/ui/PictaviaApp.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMenu>
-#include <QScreen>
 
 namespace {
 
@@ -68,13 +66,7 @@ void queueChatShots(ScreenshotRunner &runner)
     });
     runner.then(0, [&runner] { runner.resizeWindow(QSize(900, 650)); });
     runner.then(600, [shot] { shot("chat-minimum-window"); });
-    // The whole 1920 x 1080 screen, placed by hand: Xvfb has no window manager to maximise it.
-    runner.then(0, [&runner] {
-        MainWindow &window = runner.app().window();
-        window.move(window.screen()->geometry().topLeft());
-        runner.resizeWindow(
-            window.screen()->size() - (window.frameGeometry().size() - window.centralWidget()->size()));
-    });
+    runner.then(0, [&runner] { runner.resizeWindow(QSize()); }); // the whole full HD screen
     runner.then(900, [shot] { shot("chat-full-hd"); });
     runner.then(0, [&runner] { runner.resizeWindow(QSize(1200, 800)); });
     runner.then(400, [] {});

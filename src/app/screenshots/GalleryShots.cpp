@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -172,13 +171,7 @@ void queueGalleryShots(ScreenshotRunner &runner)
     // The item actions at the window's minimum size and on a full HD screen.
     runner.then(300, [&runner] { runner.resizeWindow(QSize(900, 650)); });
     queueActionShots(runner, gallery, QStringLiteral("-900x650"));
-    // The whole screen (Xvfb has no window manager to maximise the window).
-    runner.then(300, [&runner] {
-        QMainWindow &window = runner.app().window();
-        window.move(window.screen()->availableGeometry().topLeft());
-        runner.resizeWindow(
-            window.screen()->availableGeometry().size() - (window.size() - window.centralWidget()->size()));
-    });
+    runner.then(300, [&runner] { runner.resizeWindow(QSize()); });
     queueActionShots(runner, gallery, QStringLiteral("-full-hd"));
     runner.then(300, [&runner] { runner.resizeWindow(QSize(1200, 800)); });
 }

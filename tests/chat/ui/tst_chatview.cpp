@@ -12,6 +12,7 @@
 #include "shell/AppNotifier.h"
 #include "shell/Tabs.h"
 #include "shell/ToastManager.h"
+#include "support/AccessibleNames.h"
 #include "support/ScriptedChannel.h"
 
 #include <QAbstractItemModelTester>
@@ -39,12 +40,6 @@ using namespace std::chrono_literals;
 using Role = ChatMessage::Role;
 
 namespace {
-
-QString accessibleName(QObject *object)
-{
-    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(object);
-    return interface ? interface->text(QAccessible::Name) : QString();
-}
 
 QString writePng(const QString &path, QSize size, QColor colour)
 {
@@ -451,6 +446,7 @@ void ChatViewTest::anImageOpensAndOffersItsActions()
         auto *menu = screen.view->findChild<QMenu *>("imageMenu");
         QAction *action = menu ? menu->findChild<QAction *>(QLatin1String(name)) : nullptr;
         QVERIFY2(action, name);
+        QCOMPARE(unnamedInteractiveElements(menu), QStringList());
         QStringList titles;
         for (QAction *item : menu->actions())
             if (!item->isSeparator())
@@ -620,14 +616,7 @@ void ChatViewTest::everyControlHasAnAccessibleName()
     screen.open();
     screen.view->store().createNew();
     const auto walk = [&](const char *state) {
-        QStringList unnamed;
-        for (QWidget *widget : screen.view->findChildren<QWidget *>()) {
-            if (!widget->isVisibleTo(screen.view.get()) || widget->focusPolicy() == Qt::NoFocus)
-                continue;
-            if (accessibleName(widget).trimmed().isEmpty())
-                unnamed.append(
-                    QString::fromLatin1(widget->metaObject()->className()) + "#" + widget->objectName());
-        }
+        const QStringList unnamed = unnamedInteractiveElements(screen.view.get());
         QVERIFY2(unnamed.isEmpty(), qPrintable(QString::fromLatin1(state) + ": " + unnamed.join(", ")));
     };
     walk("empty session");
