@@ -23,9 +23,33 @@ QUuid readId(const JSONObject &object, const QString &key)
     return id;
 }
 
+// The form this file writes ("2025-03-14T09:26:53Z"), read directly: a sessions file holds tens of
+// thousands of dates, and the general ISO 8601 reader is several times slower.
+QDateTime writtenDate(QStringView text)
+{
+    if (text.size() != 20 || text[4] != u'-' || text[7] != u'-' || text[10] != u'T' || text[13] != u':'
+        || text[16] != u':' || text[19] != u'Z')
+        return {};
+    const auto number = [&text](int from, int length) {
+        int value = 0;
+        for (int i = from; i < from + length; ++i) {
+            if (!text[i].isDigit())
+                return -1;
+            value = value * 10 + text[i].digitValue();
+        }
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    return date.isValid() && time.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
+}
+
 QDateTime readDate(const JSONObject &object, const QString &key)
 {
-    QDateTime date = QDateTime::fromString(requiredString(object, key), Qt::ISODate);
+    const QString text = requiredString(object, key);
+    if (const QDateTime written = writtenDate(text); written.isValid())
+        return written;
+    QDateTime date = QDateTime::fromString(text, Qt::ISODate);
     if (!date.isValid())
         throw JSONError(QStringLiteral("\"%1\" is not an ISO 8601 date").arg(key));
     return date.toUTC();

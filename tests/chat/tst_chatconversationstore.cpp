@@ -64,7 +64,7 @@ private slots:
     void deleteConversation();
     void theFileHoldsTheDocumentedFormat();
     void sessionsSurviveASaveAndReload();
-    void aMissingAgentIdReadsAsPalettor();
+    void storedSessionsLoadNewestFirstWithTheirDefaults();
     void anUnreadableFileIsKeptAside_data();
     void anUnreadableFileIsKeptAside();
     void aSessionCreatedBeforeTheLoadJoinsTheStoredOnes();
@@ -220,14 +220,19 @@ void ChatConversationStoreTest::sessionsSurviveASaveAndReload()
     QCOMPARE(reloaded->currentConversation()->id, written.first().id);
 }
 
-void ChatConversationStoreTest::aMissingAgentIdReadsAsPalettor()
+void ChatConversationStoreTest::storedSessionsLoadNewestFirstWithTheirDefaults()
 {
     QDir().mkpath(QFileInfo(path()).absolutePath());
+    // Dates in other ISO 8601 forms (an offset, a fraction) read as the same instants.
     writeFile(path(),
         "[" + sessionJSON(idA, "Older", "2025-03-14T09:00:00Z", "[]", "") + ",\n"
-            + sessionJSON(idB, "Newer", "2025-03-15T09:00:00Z") + "]");
+            + sessionJSON(idB, "Newer", "2025-03-15T10:00:00.250+01:00") + "]");
     auto store = loadedStore(path());
     QCOMPARE(titles(*store), (QStringList{ "Newer", "Older" })); // newest first
+    QCOMPARE(store->conversations().first().updatedAt,
+        QDateTime::fromString(QStringLiteral("2025-03-15T09:00:00.250Z"), Qt::ISODate));
+    QCOMPARE(store->conversations().last().updatedAt,
+        QDateTime::fromString(QStringLiteral("2025-03-14T09:00:00Z"), Qt::ISODate));
     QCOMPARE(store->conversations().last().agentId, QStringLiteral("palettor"));
     QCOMPARE(store->currentConversation()->title, QStringLiteral("Newer"));
 }
