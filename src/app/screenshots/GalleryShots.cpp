@@ -68,4 +68,3 @@ void queueGalleryShots(ScreenshotRunner &runner)
         emit preview->dismissRequested();
     });
 }
-

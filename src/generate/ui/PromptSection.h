@@ -1,0 +1,32 @@
+#pragma once
+
+#include "generate/PromptTemplate.h"
+
+#include <QWidget>
+
+class GenerateSession;
+class GrowingTextEdit;
+class QPushButton;
+class QToolButton;
+
+// The prompt and the negative prompt, with "Refine" and the Templates menu.
+class PromptSection : public QWidget {
+    Q_OBJECT
+public:
+    PromptSection(GenerateSession &session, QWidget *parent = nullptr);
+
+    GrowingTextEdit *promptEditor() const { return m_prompt; }
+
+signals:
+    void templateChosen(const PromptTemplate &entry);
+
+private:
+    void update();
+    void rebuildTemplateMenu();
+
+    GenerateSession &m_session;
+    QToolButton *m_templates;
+    QPushButton *m_refine;
+    GrowingTextEdit *m_prompt;
+    GrowingTextEdit *m_negative;
+};
