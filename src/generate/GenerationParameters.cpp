@@ -1,9 +1,8 @@
 #include "generate/GenerationParameters.h"
 
-#include <QImage>
-#include <QImageReader>
+#include "generate/PngTextChunk.h"
+
 #include <QList>
-#include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -115,22 +114,6 @@ void readField(GenerationParameters &parameters, const Field &field)
     }
 }
 
-// Some tools write UTF-8 into a Latin-1 text chunk; read such text as the UTF-8 it is.
-QString repairedText(const QString &text)
-{
-    bool wide = false;
-    for (QChar c : text) {
-        if (c.unicode() > 0xFF)
-            return text; // already decoded as UTF-8 (an international text chunk)
-        wide = wide || c.unicode() > 0x7F;
-    }
-    if (!wide)
-        return text;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8(text.toLatin1());
-    return utf8.hasError() ? text : decoded;
-}
-
 } // namespace
 
 std::optional<GenerationParameters> parseGenerationParameters(const QString &text)
@@ -171,16 +154,7 @@ std::optional<GenerationParameters> parseGenerationParameters(const QString &tex
 
 std::optional<QString> parametersTextOfFile(const QString &path)
 {
-    static const QString key = QStringLiteral("parameters");
-    QImageReader reader(path);
-    QString text = reader.text(key);
-    if (text.isEmpty() && reader.format() == "png") {
-        // A text chunk written after the image data is only seen once the image is read.
-        text = reader.read().text(key);
-    }
-    if (text.isEmpty())
-        return std::nullopt;
-    return repairedText(text);
+    return pngTextChunk(path, QByteArrayLiteral("parameters"));
 }
 
 QFuture<std::optional<GenerationParameters>> readGenerationParameters(const QString &path)

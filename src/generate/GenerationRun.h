@@ -27,6 +27,8 @@ struct RunOutcome {
     QString prompt;
 };
 
+Q_DECLARE_METATYPE(RunOutcome)
+
 // Pressing Generate: the disk check, then one image or a batch strictly one after another,
 // each result decoded through the cache before it is previewed. A run is one job from the
 // disk check to its last image: Cancel stays offered for all of it and ends the whole batch.

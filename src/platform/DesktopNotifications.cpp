@@ -30,7 +30,8 @@ quint64 DesktopNotifications::send(const Notification &notification)
     const quint64 number = m_nextNumber++;
     QVariantMap hints{ { QStringLiteral("desktop-entry"), appId } };
     if (!notification.imagePath.isEmpty())
-        hints.insert(QStringLiteral("image-path"), QUrl::fromLocalFile(notification.imagePath).toString());
+        hints.insert(QStringLiteral("image-path"),
+            QString::fromUtf8(QUrl::fromLocalFile(notification.imagePath).toEncoded()));
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
     // Servers that understand markup would read "<" and "&" in a prompt as tags.
     call << QStringLiteral("Pictavia") << uint(0) << appId << notification.summary
