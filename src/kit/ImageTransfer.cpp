@@ -25,7 +25,8 @@ void copyImageAndFile(const QImage &image, const QString &path)
 }
 
 PngCopyMimeData::PngCopyMimeData(QString sourcePath, QString copyFolder)
-    : m_source(std::move(sourcePath)), m_folder(copyFolder.isEmpty() ? PngCopy::folder() : std::move(copyFolder))
+    : m_source(std::move(sourcePath)),
+      m_folder(copyFolder.isEmpty() ? PngCopy::folder() : std::move(copyFolder))
 {
 }
 
@@ -57,7 +58,7 @@ QVariant PngCopyMimeData::retrieveData(const QString &mimeType, QMetaType type) 
     const QUrl url = QUrl::fromLocalFile(m_copyPath);
     if (type.id() == QMetaType::QByteArray)
         return url.toEncoded() + "\r\n";
-    return QVariantList { url };
+    return QVariantList{ url };
 }
 
 void dragImageFile(QWidget *source, const QString &path, const QPixmap &thumbnail)
@@ -66,7 +67,8 @@ void dragImageFile(QWidget *source, const QString &path, const QPixmap &thumbnai
     drag->setMimeData(new PngCopyMimeData(path));
     if (!thumbnail.isNull()) {
         drag->setPixmap(thumbnail);
-        drag->setHotSpot(QPoint(thumbnail.width() / 2, thumbnail.height() / 2) / thumbnail.devicePixelRatio());
+        drag->setHotSpot(
+            QPoint(thumbnail.width() / 2, thumbnail.height() / 2) / thumbnail.devicePixelRatio());
     }
     drag->exec(Qt::CopyAction, Qt::CopyAction);
 }

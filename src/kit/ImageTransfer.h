@@ -15,8 +15,7 @@ void copyImageAndFile(const QImage &image, const QString &path);
 
 // What a dragged image carries: the URL of a PNG copy, made when a drop target first asks for
 // it (not for every drag that is started and abandoned). Never the stored file itself.
-class PngCopyMimeData : public QMimeData
-{
+class PngCopyMimeData : public QMimeData {
     Q_OBJECT
 public:
     explicit PngCopyMimeData(QString sourcePath, QString copyFolder = {});
