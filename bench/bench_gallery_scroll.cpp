@@ -4,6 +4,7 @@
 // files (default 600, three times what the thumbnail cache may keep, so it evicts all the way down).
 //   build/bench/bench_gallery_scroll [files]
 
+#include "SchedulerTimes.h"
 #include "backend/BackendViewModel.h"
 #include "gallery/ui/GalleryGridView.h"
 #include "gallery/ui/GalleryView.h"
@@ -57,36 +58,6 @@ qint64 residentKiB()
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     }
     return 0;
-}
-
-// The main thread's time on a core and waiting in the run queue for one, from the kernel's
-// scheduler statistics; whatever else a gap holds, the thread was asleep (in poll or on a lock).
-struct SchedulerTimes {
-    qint64 onCore = 0;
-    qint64 waiting = 0;
-};
-
-SchedulerTimes schedulerTimes(int statFd)
-{
-    char text[96] = {};
-    const ssize_t length = pread(statFd, text, sizeof text - 1, 0);
-    SchedulerTimes times;
-    if (length > 0)
-        std::sscanf(text, "%lld %lld", reinterpret_cast<long long *>(&times.onCore),
-            reinterpret_cast<long long *>(&times.waiting));
-    return times;
-}
-
-struct Gap {
-    qint64 length = 0;
-    SchedulerTimes spent;
-};
-
-void printGap(const char *label, const Gap &gap)
-{
-    std::printf("%s%.2f ms: %.2f on a core, %.2f waiting for one, %.2f asleep\n", label, gap.length / 1e6,
-        gap.spent.onCore / 1e6, gap.spent.waiting / 1e6,
-        std::max<qint64>(0, gap.length - gap.spent.onCore - gap.spent.waiting) / 1e6);
 }
 
 } // namespace

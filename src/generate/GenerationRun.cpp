@@ -196,7 +196,7 @@ QCoro::Task<> GenerationRun::perform(GenerationSettings settings)
             break;
         }
         m_estimate.imageFinished(now());
-        emit resultArrived(result.imagePath);
+        emit resultArrived(result);
         const QImage image = co_await loadThroughCache(m_cache, result.imagePath);
         if (!self)
             co_return;

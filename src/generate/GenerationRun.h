@@ -66,7 +66,7 @@ signals:
     void progressChanged();
     void diskWarning(const DiskStatus &status);
     // A result's reply arrived; its image is being decoded.
-    void resultArrived(const QString &imagePath);
+    void resultArrived(const GenerationResultData &result);
     void finished(const RunOutcome &outcome);
 
 private:
