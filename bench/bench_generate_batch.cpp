@@ -5,7 +5,7 @@
 // beside the backend's own generation time.
 //   build/bench/bench_generate_batch [images]
 
-#include "SchedulerTimes.h"
+#include "MainThreadGaps.h"
 #include "backend/BackendViewModel.h"
 #include "generate/ui/GenerateView.h"
 #include "generate/ui/PreviewPane.h"
@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 
 #include "BuildConfig.h"
 
@@ -85,27 +84,7 @@ int main(int argc, char **argv)
             found->paintedAt = clock.nsecsElapsed();
     });
 
-    const int statFd = open("/proc/thread-self/schedstat", O_RDONLY);
-    qint64 lastTick = 0, mostWork = 0;
-    SchedulerTimes last;
-    Gap longest;
-    QList<Gap> longGaps;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        const SchedulerTimes times = schedulerTimes(statFd);
-        if (lastTick) {
-            const Gap gap{ now - lastTick, { times.onCore - last.onCore, times.waiting - last.waiting } };
-            if (gap.length > longest.length)
-                longest = gap;
-            mostWork = std::max(mostWork, gap.spent.onCore);
-            if (gap.length > 16'000'000)
-                longGaps.append(gap);
-        }
-        lastTick = now;
-        last = times;
-    });
+    MainThreadGaps gaps;
     QObject::connect(&session.run(), &GenerationRun::finished, [&](const RunOutcome &outcome) {
         if (outcome.error)
             std::printf("the batch stopped: %s\n", qPrintable(*outcome.error));
@@ -113,7 +92,7 @@ int main(int argc, char **argv)
     });
 
     const qint64 started = clock.nsecsElapsed();
-    ticker.start(1);
+    gaps.start();
     session.generate();
     app.exec();
 
@@ -125,10 +104,10 @@ int main(int argc, char **argv)
         std::printf("%5d  %15.0f ms  %13.1f ms\n", i + 1, result.generationSeconds * 1000,
             result.paintedAt ? (result.paintedAt - result.repliedAt) / 1e6 : -1.0);
     }
-    printGap("longest main-thread stall: ", longest);
-    std::printf("longest main-thread work between two ticks: %.2f ms; %lld gaps over 16 ms\n", mostWork / 1e6,
-        (long long)longGaps.size());
-    for (const Gap &gap : longGaps)
+    printGap("longest main-thread stall: ", gaps.longest());
+    std::printf("longest main-thread work between two ticks: %.2f ms; %lld gaps over 16 ms\n",
+        gaps.mostWork() / 1e6, (long long)gaps.longGaps().size());
+    for (const Gap &gap : gaps.longGaps())
         printGap("  ", gap);
     backend.stop();
     return 0;

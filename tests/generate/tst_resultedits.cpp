@@ -139,60 +139,67 @@ void ResultEditsTest::failuresReachTheErrorLine()
     QCOMPARE(preview.path(), QStringLiteral("/r/shown.png"));
 }
 
-void ResultEditsTest::reuseFillsTheFormOrSaysWhyNot()
-{
+namespace {
+
+// A form with settings reuse over a scripted backend, and image files to reuse.
+struct ReuseFixture {
     QTemporaryDir folder;
-    const QString made
-        = GenerateTest::writePng(folder.filePath(QStringLiteral("made.png")), QSize(8, 8), Qt::blue,
-            QStringLiteral(
-                "neon city\nNegative prompt: people\nSteps: 12, Seed: 42, Size: 1152x768, Model: painter"));
-    const QString bare = GenerateTest::writePng(folder.filePath(QStringLiteral("bare.png")), QSize(8, 8));
     GenerateTest::ScriptedBackend scripted;
-    scripted.start();
     ImageCache cache;
     ToastManager toasts;
-    GenerationForm form(cache, QStringLiteral("w"));
-    SettingsReuse reuse(form, scripted.backend, toasts);
+    GenerationForm form{ cache, QStringLiteral("w") };
+    SettingsReuse reuse{ form, scripted.backend, toasts };
 
-    QVERIFY(!QCoro::waitFor(reuse.reuseFrom(bare)));
-    QCOMPARE(toasts.currentToast()->message, QStringLiteral("No generation settings found in bare.png"));
-    QCOMPARE(form.settings().prompt, QString());
+    ReuseFixture() { scripted.start(); }
+    QString png(const QString &name, const QString &parameters = QString())
+    {
+        return GenerateTest::writePng(folder.filePath(name), QSize(8, 8), Qt::blue, parameters);
+    }
+};
 
-    QVERIFY(QCoro::waitFor(reuse.reuseFrom(made)));
-    QCOMPARE(form.settings().prompt, QStringLiteral("neon city"));
-    QCOMPARE(form.settings().negativePrompt, QStringLiteral("people"));
-    QCOMPARE(form.settings().steps, 12);
-    QCOMPARE(form.settings().seed, QStringLiteral("42"));
-    QCOMPARE(form.settings().width, 1152);
-    QCOMPARE(toasts.currentToast()->message,
+} // namespace
+
+void ResultEditsTest::reuseFillsTheFormOrSaysWhyNot()
+{
+    ReuseFixture f;
+    const QString made = f.png(QStringLiteral("made.png"),
+        QStringLiteral(
+            "neon city\nNegative prompt: people\nSteps: 12, Seed: 42, Size: 1152x768, Model: painter"));
+    const QString bare = f.png(QStringLiteral("bare.png"));
+
+    QVERIFY(!QCoro::waitFor(f.reuse.reuseFrom(bare)));
+    QCOMPARE(f.toasts.currentToast()->message, QStringLiteral("No generation settings found in bare.png"));
+    QCOMPARE(f.form.settings().prompt, QString());
+
+    QVERIFY(QCoro::waitFor(f.reuse.reuseFrom(made)));
+    QCOMPARE(f.form.settings().prompt, QStringLiteral("neon city"));
+    QCOMPARE(f.form.settings().negativePrompt, QStringLiteral("people"));
+    QCOMPARE(f.form.settings().steps, 12);
+    QCOMPARE(f.form.settings().seed, QStringLiteral("42"));
+    QCOMPARE(f.form.settings().width, 1152);
+    QCOMPARE(f.toasts.currentToast()->message,
         QStringLiteral("Settings reused from made.png; its model \u201cpainter\u201d is not available here"));
 }
 
 void ResultEditsTest::sourceWithSettingsOffersThem()
 {
-    QTemporaryDir folder;
-    const QString made = GenerateTest::writePng(folder.filePath(QStringLiteral("made.png")), QSize(8, 8),
-        Qt::blue, QStringLiteral("neon city\nSteps: 12, Size: 8x8, Model: painter"));
-    const QString bare = GenerateTest::writePng(folder.filePath(QStringLiteral("bare.png")), QSize(8, 8));
-    GenerateTest::ScriptedBackend scripted;
-    scripted.start();
-    ImageCache cache;
-    ToastManager toasts;
-    GenerationForm form(cache, QStringLiteral("w"));
-    SettingsReuse reuse(form, scripted.backend, toasts);
+    ReuseFixture f;
+    const QString made = f.png(
+        QStringLiteral("made.png"), QStringLiteral("neon city\nSteps: 12, Size: 8x8, Model: painter"));
+    const QString bare = f.png(QStringLiteral("bare.png"));
 
-    form.setSourceImage(made);
-    QTRY_VERIFY(reuse.sourceOffer().has_value());
-    form.setSourceImage(bare);
-    QVERIFY(!reuse.sourceOffer().has_value());
+    f.form.setSourceImage(made);
+    QTRY_VERIFY(f.reuse.sourceOffer().has_value());
+    f.form.setSourceImage(bare);
+    QVERIFY(!f.reuse.sourceOffer().has_value());
     QTest::qWait(50);
-    QVERIFY(!reuse.sourceOffer().has_value());
-    form.setSourceImage(made);
-    QTRY_VERIFY(reuse.sourceOffer().has_value());
-    reuse.acceptSourceOffer();
-    QVERIFY(!reuse.sourceOffer().has_value());
-    QCOMPARE(form.settings().prompt, QStringLiteral("neon city"));
-    QCOMPARE(form.settings().sourceImagePath, made); // the source stays
+    QVERIFY(!f.reuse.sourceOffer().has_value());
+    f.form.setSourceImage(made);
+    QTRY_VERIFY(f.reuse.sourceOffer().has_value());
+    f.reuse.acceptSourceOffer();
+    QVERIFY(!f.reuse.sourceOffer().has_value());
+    QCOMPARE(f.form.settings().prompt, QStringLiteral("neon city"));
+    QCOMPARE(f.form.settings().sourceImagePath, made); // the source stays
 }
 
 QTEST_MAIN(ResultEditsTest)

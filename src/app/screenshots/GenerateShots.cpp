@@ -13,6 +13,8 @@
 #include <QDialog>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
 
 #include <memory>
 
@@ -139,7 +141,23 @@ void queueGenerateShots(ScreenshotRunner &runner)
     runner.waitUntil([&session] { return !session.run().isRunning(); }, generationTimeoutMs);
     bothSizes(QStringLiteral("generate-batch"),
         [view] { view->formScroll()->ensureWidgetVisible(view->batchStrip(), 0, 0); });
+    // The column dragged to its narrowest, with the source and the overlay open.
+    runner.then(0, [view, &session, expandOnly] {
+        view->findChild<QSplitter *>(QStringLiteral("generateSplit"))->setSizes({ 0, 10'000 });
+        session.useResultAsSource();
+        expandOnly(ImageSource);
+        view->disclosureGroups()[TextOverlay]->setExpanded(true);
+    });
+    // Each arrangement is painted before the window is grabbed.
+    runner.then(400, [view] { view->formScroll()->verticalScrollBar()->setValue(0); });
+    runner.then(300, [&runner, view] {
+        runner.saveWindow(QStringLiteral("generate-narrow-column-top-900x650"));
+        view->formScroll()->ensureWidgetVisible(view->disclosureGroups()[TextOverlay], 0, 0);
+    });
+    runner.then(
+        300, [&runner] { runner.saveWindow(QStringLiteral("generate-narrow-column-groups-900x650")); });
     runner.then(0, [&runner, &session, previousSize, expandOnly] {
+        session.form().removeSourceImage();
         expandOnly(std::nullopt);
         session.form().setBatchMode(false);
         runner.resizeWindow(*previousSize);

@@ -29,7 +29,7 @@ AdvancedSection::AdvancedSection(GenerateSession &session, QWidget *parent)
         "Number of denoising steps. More steps = higher quality but slower. Leave blank for model default."));
     m_steps->setAccessibleName(QStringLiteral("Denoising steps"));
     row->addWidget(m_steps);
-    row->addSpacing(12);
+    row->addSpacing(6);
     row->addWidget(new QLabel(QStringLiteral("Seed:"), this));
     m_seed = new QLineEdit(this);
     m_seed->setObjectName(QStringLiteral("seedField"));

@@ -14,6 +14,8 @@ QPushButton *smallButton(const QString &text, QWidget *parent)
     auto *button = new QPushButton(text, parent);
     button->setFont(TextStyle::font(TextStyle::Role::Subheadline, parent->font()));
     button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // The style's minimum button width is wide for a narrow column; the text sets the least.
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(text) + 20);
     return button;
 }
 

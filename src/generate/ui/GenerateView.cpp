@@ -112,7 +112,8 @@ QWidget *GenerateView::buildForm()
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("generateForm"));
     auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(16, 16, 16, 16);
+    // Narrow side margins: at its minimum the column still holds the widest row.
+    layout->setContentsMargins(12, 16, 12, 16);
     layout->setSpacing(14);
 
     layout->addWidget(new WorkflowStrip(column));

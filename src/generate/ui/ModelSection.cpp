@@ -48,6 +48,11 @@ void ModelSection::rebuild()
         return;
 
     const std::optional<QString> selected = m_session.form().settings().model;
+    if (m_built && models == m_shownModels && selected == m_shownSelection)
+        return;
+    m_built = true;
+    m_shownModels = models;
+    m_shownSelection = selected;
     const QSignalBlocker quiet(m_picker);
     m_picker->clear();
     m_picker->addItem(QStringLiteral("Default"));

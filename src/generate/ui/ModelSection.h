@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QList>
+#include <QMap>
+#include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class GenerateSession;
 class QComboBox;
@@ -18,6 +23,10 @@ private:
     void rebuild();
 
     GenerateSession &m_session;
+    // What the picker shows, so that typing elsewhere in the form does not rebuild it.
+    QList<QMap<QString, QString>> m_shownModels;
+    std::optional<QString> m_shownSelection;
+    bool m_built = false;
     QLabel *m_loading;
     QComboBox *m_picker;
 };

@@ -1,6 +1,5 @@
 #include "generate/ui/PreviewPane.h"
 
-#include "backend/BackendViewModel.h"
 #include "generate/GenerateSession.h"
 #include "generate/ui/EmptyCanvas.h"
 #include "generate/ui/ResultImageView.h"
@@ -94,7 +93,7 @@ PreviewPane::PreviewPane(GenerateSession &session, QWidget *parent) : QWidget(pa
     });
     connect(m_empty, &EmptyCanvas::sourceDropped, &m_session.form(), &GenerationForm::setSourceImage);
     connect(&m_session.preview(), &ResultPreview::previewChanged, this, &PreviewPane::update);
-    connect(&m_session.backend(), &BackendViewModel::isGeneratingChanged, this, &PreviewPane::update);
+    connect(&m_session.run(), &GenerationRun::progressChanged, this, &PreviewPane::update);
     update();
 }
 
@@ -104,7 +103,8 @@ void PreviewPane::update()
     m_pages->setCurrentWidget(preview.hasImage() ? m_result : m_empty);
     if (m_image->path() != preview.path() || preview.hasImage())
         m_image->setImage(preview.image(), preview.path());
-    m_upscale->setEnabled(!m_session.backend().isGenerating());
+    // Not while an image job runs, a batch included (between its images the backend is idle).
+    m_upscale->setEnabled(!m_session.run().showsCancel());
 }
 
 void PreviewPane::saveAs()

@@ -37,10 +37,13 @@ PromptSection::PromptSection(GenerateSession &session, QWidget *parent) : QWidge
     layout->setSpacing(6);
 
     auto *header = new QHBoxLayout;
-    header->setSpacing(6);
-    QLabel *title = TextStyle::headline(QStringLiteral("Prompt"), this);
-    header->addWidget(title);
-    header->addWidget(TextStyle::caption(QStringLiteral("(required)"), this));
+    header->setSpacing(4);
+    m_title = TextStyle::headline(QStringLiteral("Prompt"), this);
+    header->addWidget(m_title);
+    // Left out, rather than cut short, when the column is at its narrowest.
+    m_required = TextStyle::caption(QStringLiteral("(required)"), this);
+    m_required->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    header->addWidget(m_required);
     header->addStretch(1);
 
     m_templates = new QToolButton(this);
@@ -50,6 +53,8 @@ PromptSection::PromptSection(GenerateSession &session, QWidget *parent) : QWidge
     m_templates->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_templates->setPopupMode(QToolButton::InstantPopup);
     m_templates->setAutoRaise(true);
+    // The column is narrow: the menu is known by its icon and title, without the arrow.
+    m_templates->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     m_templates->setAccessibleName(QStringLiteral("Choose a prompt template"));
     m_templates->setToolTip(QStringLiteral("Choose a prompt template to fill in"));
     m_templates->setMenu(new QMenu(m_templates));
@@ -58,7 +63,6 @@ PromptSection::PromptSection(GenerateSession &session, QWidget *parent) : QWidge
 
     m_refine = FormWidgets::smallButton(QStringLiteral("Refine"), this);
     m_refine->setObjectName(QStringLiteral("refineButton"));
-    m_refine->setIcon(Icons::paletteIcon(QStringLiteral("wand.and.stars")));
     m_refine->setToolTip(
         QStringLiteral("Use the LLM to enhance your rough idea into a detailed image generation prompt"));
     header->addWidget(m_refine);
@@ -112,6 +116,21 @@ PromptSection::PromptSection(GenerateSession &session, QWidget *parent) : QWidge
     update();
 }
 
+void PromptSection::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitHeader();
+}
+
+void PromptSection::fitHeader()
+{
+    int needed
+        = m_title->sizeHint().width() + m_required->sizeHint().width() + m_refine->minimumWidth() + 3 * 4;
+    if (m_templates->isVisibleTo(this))
+        needed += m_templates->sizeHint().width();
+    m_required->setVisible(width() >= needed);
+}
+
 void PromptSection::update()
 {
     const GenerationSettings &settings = m_session.form().settings();
@@ -133,4 +152,5 @@ void PromptSection::rebuildTemplateMenu()
         }
     }
     m_templates->setVisible(!templates.isEmpty());
+    fitHeader();
 }

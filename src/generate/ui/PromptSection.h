@@ -6,6 +6,7 @@
 
 class GenerateSession;
 class GrowingTextEdit;
+class QLabel;
 class QPushButton;
 class QToolButton;
 
@@ -20,11 +21,17 @@ public:
 signals:
     void templateChosen(const PromptTemplate &entry);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void update();
+    void fitHeader();
     void rebuildTemplateMenu();
 
     GenerateSession &m_session;
+    QLabel *m_title;
+    QLabel *m_required;
     QToolButton *m_templates;
     QPushButton *m_refine;
     GrowingTextEdit *m_prompt;

@@ -1,6 +1,5 @@
 #include "generate/ui/TextOverlaySection.h"
 
-#include "backend/BackendViewModel.h"
 #include "generate/GenerateSession.h"
 #include "generate/ui/FormWidgets.h"
 
@@ -54,6 +53,7 @@ TextOverlaySection::TextOverlaySection(GenerateSession &session, QWidget *parent
         segment->setObjectName(QStringLiteral("overlayLayout_") + QLatin1String(entry.id));
         segment->setCheckable(true);
         segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        segment->setMinimumWidth(segment->fontMetrics().horizontalAdvance(segment->text()) + 12);
         segment->setToolTip(segments->toolTip());
         m_layouts->addButton(segment, id++);
         segmentRow->addWidget(segment);
@@ -85,7 +85,7 @@ TextOverlaySection::TextOverlaySection(GenerateSession &session, QWidget *parent
     connect(&m_session.form(), &GenerationForm::changed, this, &TextOverlaySection::update);
     connect(&m_session.preview(), &ResultPreview::previewChanged, this, &TextOverlaySection::update);
     connect(&m_session.edits(), &ResultEdits::busyChanged, this, &TextOverlaySection::update);
-    connect(&m_session.backend(), &BackendViewModel::isGeneratingChanged, this, &TextOverlaySection::update);
+    connect(&m_session.run(), &GenerationRun::progressChanged, this, &TextOverlaySection::update);
     update();
 }
 
@@ -115,5 +115,5 @@ void TextOverlaySection::update()
     m_album->setVisible(overlay.layout == QLatin1String("track"));
     m_genre->setVisible(overlay.layout == QLatin1String("album"));
     m_apply->setEnabled(!overlay.title.isEmpty() && !m_session.preview().path().isEmpty()
-        && !m_session.backend().isGenerating() && !m_session.edits().isApplyingOverlay());
+        && !m_session.run().showsCancel() && !m_session.edits().isApplyingOverlay());
 }

@@ -21,9 +21,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -103,6 +105,7 @@ private slots:
     void templateWithoutIdClosesAndChangesNothing();
     void batchRunsIntoTheStrip();
     void previewActions();
+    void lowDiskSpaceAlertOffersToGenerateAnyway();
     void loraRows();
     void notificationsRequestTheTab();
 
@@ -129,7 +132,6 @@ void GenerateViewTest::init()
     m_scripted = std::make_unique<GenerateTest::ScriptedBackend>();
     m_scripted->fake.addReply(QStringLiteral("list_models"), modelsJSON());
     m_scripted->fake.addReply(QStringLiteral("list_templates"), templatesJSON());
-    m_scripted->fake.addReply(QStringLiteral("check_disk_space"), GenerateTest::diskJSON(100, false, false));
 }
 
 void GenerateViewTest::cleanup()
@@ -442,11 +444,42 @@ void GenerateViewTest::previewActions()
     QCOMPARE(session.form().settings().model, QStringLiteral("procedural-painter"));
     QCOMPARE(session.form().settings().width, 40);
 
-    // Ctrl+S opens the save panel for the previewed image.
+    // Ctrl+S opens the save panel; a file that cannot be written ends in the "Export Failed" alert.
     QTest::keyClick(m_view.get(), Qt::Key_S, Qt::ControlModifier);
-    QWidget *panel = nullptr;
-    QTRY_VERIFY((panel = m_view->findChild<QWidget *>(QStringLiteral("exportSavePanel"))));
-    panel->close();
+    QFileDialog *panel = nullptr;
+    QTRY_VERIFY((panel = m_view->findChild<QFileDialog *>(QStringLiteral("exportSavePanel"))));
+    QFile plain(m_folder.filePath(QStringLiteral("plain-file")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(plain.fileName() + "/artwork.png");
+    static_cast<QDialog *>(panel)->accept();
+    QMessageBox *alert = nullptr;
+    QTRY_VERIFY((alert = m_view->findChild<QMessageBox *>(QStringLiteral("exportFailedAlert"))));
+    QCOMPARE(alert->windowTitle(), QStringLiteral("Export Failed"));
+    QVERIFY(alert->text().startsWith(QLatin1String("Export failed: ")));
+    QVERIFY(alert->text().contains(QLatin1String("Suggestion: Check disk space and file permissions.")));
+    QCOMPARE(m_view->previewPane()->exportError().has_value(), true);
+    alert->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(!m_view->previewPane()->exportError().has_value());
+}
+
+void GenerateViewTest::lowDiskSpaceAlertOffersToGenerateAnyway()
+{
+    m_scripted->fake.addReply(QStringLiteral("check_disk_space"), GenerateTest::diskJSON(7.26, true, false));
+    m_scripted->fake.addReply(QStringLiteral("generate_image"),
+        resultJSON(GenerateTest::writePng(m_folder.filePath(QStringLiteral("r.png")), QSize(64, 64))));
+    START_SCREEN();
+    m_view->session().form().setPrompt(QStringLiteral("neon city"));
+    find<QPushButton>("generateButton")->click();
+    QMessageBox *alert = nullptr;
+    QTRY_VERIFY((alert = m_view->findChild<QMessageBox *>(QStringLiteral("lowDiskSpaceAlert"))));
+    QCOMPARE(alert->windowTitle(), QStringLiteral("Low Disk Space"));
+    QCOMPARE(alert->text(),
+        QStringLiteral("Only 7.3 GB of disk space remaining. Generation may fail if space runs out."));
+    QVERIFY(m_scripted->requests(QStringLiteral("generate_image")).isEmpty());
+    alert->findChild<QPushButton *>(QStringLiteral("generateAnywayButton"))->click();
+    QTRY_VERIFY(m_view->session().preview().hasImage());
+    QCOMPARE(m_scripted->fake.receivedMethods().count(QStringLiteral("check_disk_space")), 1);
 }
 
 void GenerateViewTest::loraRows()
