@@ -1,6 +1,7 @@
 #include "generate/SourceFiles.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 
 bool isAcceptedSourceImage(const QString &path)
 {
@@ -11,7 +12,11 @@ bool isAcceptedSourceImage(const QString &path)
 
 QString sourceImageDialogFilter()
 {
-    return QStringLiteral("Images (*.png *.jpg *.jpeg *.tiff *.tif *.heic)");
+    // HEIC only where an image plugin reads it: Qt and Pillow on a stock Linux desktop do not.
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    const bool heic = readable.contains("heic") || readable.contains("heif");
+    return heic ? QStringLiteral("Images (*.png *.jpg *.jpeg *.tiff *.tif *.heic)")
+                : QStringLiteral("Images (*.png *.jpg *.jpeg *.tiff *.tif)");
 }
 
 QStringList withLoRAFiles(QStringList current, const QStringList &chosen)

@@ -8,7 +8,7 @@
 // Dropped or opened source images: the extension, lower-cased, is png, jpg, jpeg, tiff, heic or webp.
 bool isAcceptedSourceImage(const QString &path);
 
-// The open dialog's filter: PNG, JPEG, TIFF and HEIC images.
+// The open dialog's filter: PNG, JPEG and TIFF images, and HEIC where this system can read it.
 QString sourceImageDialogFilter();
 
 // The LoRA list after choosing these files in this order: only names ending exactly in
