@@ -96,6 +96,14 @@ GenerateView::GenerateView(BackendViewModel &backend, ImageCache &cache, ToastMa
     for (QAbstractScrollArea *area : findChildren<QAbstractScrollArea *>())
         area->viewport()->installEventFilter(this);
 
+    // A new source image, however it came, opens its group: the thumbnail and the offer to reuse
+    // its settings are there.
+    connect(&m_session.form(), &GenerationForm::sourceChanged, this, [this] {
+        const QString path = m_session.form().settings().sourceImagePath.value_or(QString());
+        if (!path.isEmpty() && path != m_shownSourcePath)
+            m_groups.first()->setExpanded(true);
+        m_shownSourcePath = path;
+    });
     connect(&m_session.run(), &GenerationRun::diskWarning, this, &GenerateView::showDiskWarning);
     connect(&m_session.run(), &GenerationRun::finished, this, &GenerateView::announce);
     // A screen first shown before the backend connected loads its templates once it does.
@@ -197,7 +205,6 @@ void GenerateView::setDesktopNotifications(DesktopNotifications *notifications)
 void GenerateView::useAsSource(const QString &path)
 {
     m_session.form().setSourceImage(path);
-    m_groups.first()->setExpanded(true);
     emit switchTabRequested(int(Tabs::Generate));
 }
 

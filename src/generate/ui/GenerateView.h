@@ -87,6 +87,7 @@ private:
     SheetPresenter *m_ownSheets = nullptr;
     DesktopNotifications *m_notifications = nullptr;
     QHash<quint64, QString> m_announced; // notification number -> the result it shows
+    QString m_shownSourcePath;
     bool m_shownBefore = false;
     bool m_templatesLoaded = false;
 };
