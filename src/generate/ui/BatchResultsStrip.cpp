@@ -34,6 +34,7 @@ ResultThumbnail::ResultThumbnail(ImageCache &cache, QString path, int number, QW
     setToolTip(QStringLiteral("Show this image in the preview"));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // the row scrolls rather than squeezes
     connect(&m_cache, &ImageCache::imageReady, this, &ResultThumbnail::pictureArrived);
     const Picture picture = m_cache.picture({ m_path, thumbnailSize() });
     m_picture = picture.image;
@@ -127,6 +128,9 @@ BatchResultsStrip::BatchResultsStrip(GenerateSession &session, QWidget *parent)
     m_scroll->setWidget(m_row);
     layout->addWidget(m_scroll);
 
+    // The row grows after a thumbnail is added: keep the previewed one in view as it does.
+    connect(
+        m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { revealCurrent(true); });
     m_scrollAnimation.setTargetObject(m_scroll->horizontalScrollBar());
     m_scrollAnimation.setPropertyName("value");
     m_scrollAnimation.setDuration(250);
@@ -165,8 +169,6 @@ void BatchResultsStrip::rebuild()
     m_title->setText(QStringLiteral("Batch Results (%1)").arg(paths.size()));
     setVisible(!paths.isEmpty());
     markCurrent();
-    if (paths.size() > shown.size())
-        scrollToEnd();
 }
 
 void BatchResultsStrip::markCurrent()
@@ -174,22 +176,45 @@ void BatchResultsStrip::markCurrent()
     const QString current = m_session.preview().path();
     for (ResultThumbnail *thumbnail : thumbnails())
         thumbnail->setCurrent(thumbnail->path() == current);
+    revealCurrent(true);
 }
 
-void BatchResultsStrip::scrollToEnd()
+void BatchResultsStrip::resizeEvent(QResizeEvent *event)
 {
-    // After the row has laid out its new thumbnail.
+    QWidget::resizeEvent(event);
+    revealCurrent(false);
+}
+
+void BatchResultsStrip::revealCurrent(bool animated)
+{
+    // After the row has laid out a thumbnail just added.
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, animated] {
+            const QString current = m_session.preview().path();
+            const QList<ResultThumbnail *> shown = thumbnails();
+            const auto found = std::find_if(shown.begin(), shown.end(),
+                [&](ResultThumbnail *thumbnail) { return thumbnail->path() == current; });
+            if (found == shown.end())
+                return;
             QScrollBar *bar = m_scroll->horizontalScrollBar();
+            const QRect area = (*found)->geometry();
+            const int viewport = m_scroll->viewport()->width();
+            int target = bar->value();
+            if (area.left() < target)
+                target = area.left();
+            else if (area.right() > target + viewport)
+                target = area.right() - viewport + 1;
+            target = std::clamp(target, bar->minimum(), bar->maximum());
+            if (target == bar->value())
+                return;
             m_scrollAnimation.stop();
-            if (m_reduceMotion || !isVisible()) {
-                bar->setValue(bar->maximum());
+            if (!animated || m_reduceMotion || !isVisible()) {
+                bar->setValue(target);
                 return;
             }
             m_scrollAnimation.setStartValue(bar->value());
-            m_scrollAnimation.setEndValue(bar->maximum());
+            m_scrollAnimation.setEndValue(target);
             m_scrollAnimation.start();
         },
         Qt::QueuedConnection);

@@ -35,7 +35,7 @@ private:
 };
 
 // "Batch Results (n)" with "Clear", over a row of the batch's thumbnails in result order;
-// clicking one previews it.
+// clicking one previews it. The previewed one is kept in view.
 class BatchResultsStrip : public QWidget {
     Q_OBJECT
 public:
@@ -44,10 +44,14 @@ public:
     void setReduceMotion(bool reduce) { m_reduceMotion = reduce; }
     QList<ResultThumbnail *> thumbnails() const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void rebuild();
     void markCurrent();
-    void scrollToEnd();
+    // Scrolls the previewed thumbnail into view; when animated, gliding there unless motion is reduced.
+    void revealCurrent(bool animated);
 
     GenerateSession &m_session;
     QLabel *m_title;

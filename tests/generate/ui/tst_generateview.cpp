@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
@@ -414,6 +415,10 @@ void GenerateViewTest::batchRunsIntoTheStrip()
     QCOMPARE(thumbnails.size(), 3);
     QCOMPARE(m_view->session().preview().path(), paths[2]);
     QVERIFY(thumbnails[2]->accessibleDescription().contains(QStringLiteral("preview")));
+    // The previewed thumbnail is scrolled into view.
+    QScrollArea *row = strip->findChild<QScrollArea *>();
+    QTRY_VERIFY(row->viewport()->rect().contains(
+        thumbnails[2]->geometry().translated(-row->horizontalScrollBar()->value(), 0)));
     thumbnails[0]->click();
     QTRY_COMPARE(m_view->session().preview().path(), paths[0]);
     QVERIFY(!thumbnails[2]->accessibleDescription().contains(QStringLiteral("preview")));
