@@ -63,8 +63,13 @@ QVariant PngCopyMimeData::retrieveData(const QString &mimeType, QMetaType type) 
 
 void dragImageFile(QWidget *source, const QString &path, const QPixmap &thumbnail)
 {
+    dragImageData(source, new PngCopyMimeData(path), thumbnail);
+}
+
+void dragImageData(QWidget *source, QMimeData *data, const QPixmap &thumbnail)
+{
     auto *drag = new QDrag(source);
-    drag->setMimeData(new PngCopyMimeData(path));
+    drag->setMimeData(data);
     if (!thumbnail.isNull()) {
         drag->setPixmap(thumbnail);
         drag->setHotSpot(

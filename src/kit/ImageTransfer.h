@@ -38,3 +38,5 @@ private:
 // Starts dragging the image file out of `source` as a PNG copy, with a thumbnail under the
 // pointer. Returns when the drop is done, like every drag.
 void dragImageFile(QWidget *source, const QString &path, const QPixmap &thumbnail);
+// The same with data already made (a PngCopyMimeData), which the drag takes over.
+void dragImageData(QWidget *source, QMimeData *data, const QPixmap &thumbnail);
