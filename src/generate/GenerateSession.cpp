@@ -3,7 +3,7 @@
 #include "backend/BackendViewModel.h"
 #include "backend/RPCModels.h"
 #include "generate/GenerationRequestBuilder.h"
-#include "generate/ImageLoading.h"
+#include "imaging/ImageCache.h"
 
 #include <QPointer>
 
@@ -65,7 +65,7 @@ void GenerateSession::useResultAsSource()
 QCoro::Task<> GenerateSession::previewResult(QString path)
 {
     QPointer<GenerateSession> self(this);
-    const QImage image = co_await loadThroughCache(m_cache, path);
+    const QImage image = co_await m_cache.loadImage(path);
     if (self && !image.isNull())
         m_preview.show(image, path);
 }

@@ -4,8 +4,8 @@
 #include "backend/RPCModels.h"
 #include "generate/ErrorLine.h"
 #include "generate/GenerationRequestBuilder.h"
-#include "generate/ImageLoading.h"
 #include "generate/ResultPreview.h"
+#include "imaging/ImageCache.h"
 #include "shell/UserFriendlyError.h"
 
 #include <QElapsedTimer>
@@ -197,7 +197,7 @@ QCoro::Task<> GenerationRun::perform(GenerationSettings settings)
         }
         m_estimate.imageFinished(now());
         emit resultArrived(result);
-        const QImage image = co_await loadThroughCache(m_cache, result.imagePath);
+        const QImage image = co_await m_cache.loadImage(result.imagePath);
         if (!self)
             co_return;
         if (image.isNull())

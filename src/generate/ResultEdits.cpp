@@ -4,7 +4,6 @@
 #include "backend/RPCModels.h"
 #include "generate/ErrorLine.h"
 #include "generate/GenerationRequestBuilder.h"
-#include "generate/ImageLoading.h"
 #include "generate/ResultPreview.h"
 #include "imaging/ImageCache.h"
 #include "shell/UserFriendlyError.h"
@@ -79,7 +78,7 @@ QCoro::Task<> ResultEdits::showRewritten(QString path)
 {
     QPointer<ResultEdits> self(this);
     m_cache.remove(path); // the file may have been shown before under this name
-    const QImage image = co_await loadThroughCache(m_cache, path);
+    const QImage image = co_await m_cache.loadImage(path);
     if (self && !image.isNull())
         m_preview.show(image, path);
 }

@@ -13,6 +13,7 @@
 #include "imaging/ImageCache.h"
 #include "shell/IsolatedSettings.h"
 #include "shell/ToastManager.h"
+#include "support/AccessibleNames.h"
 
 #include <QAbstractSpinBox>
 #include <QAccessible>
@@ -193,6 +194,9 @@ void GenerateViewTest::everyControlIsNamedAndReachable()
             unreachable.append(label);
     }
     QVERIFY(controls > 40);
+    // As a screen reader walks it: what is on screen, down to the elements inside controls.
+    const QStringList unnamedElements = unnamedInteractiveElements(m_view.get());
+    QVERIFY2(unnamedElements.isEmpty(), qPrintable(unnamedElements.join(QStringLiteral(", "))));
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
     QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(QStringLiteral(", "))));
 
