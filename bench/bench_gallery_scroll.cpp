@@ -5,6 +5,7 @@
 //   build/bench/bench_gallery_scroll [files]
 
 #include "BenchImages.h"
+#include "MainThreadGaps.h"
 #include "backend/BackendViewModel.h"
 #include "gallery/ui/GalleryGridView.h"
 #include "gallery/ui/GalleryView.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <numeric>
 #include <unistd.h>
 
 namespace {
@@ -55,36 +57,6 @@ qint64 residentKiB()
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     }
     return 0;
-}
-
-// The main thread's time on a core and waiting in the run queue for one, from the kernel's
-// scheduler statistics; whatever else a gap holds, the thread was asleep (in poll or on a lock).
-struct SchedulerTimes {
-    qint64 onCore = 0;
-    qint64 waiting = 0;
-};
-
-SchedulerTimes schedulerTimes(int statFd)
-{
-    char text[96] = {};
-    const ssize_t length = pread(statFd, text, sizeof text - 1, 0);
-    SchedulerTimes times;
-    if (length > 0)
-        std::sscanf(text, "%lld %lld", reinterpret_cast<long long *>(&times.onCore),
-            reinterpret_cast<long long *>(&times.waiting));
-    return times;
-}
-
-struct Gap {
-    qint64 length = 0;
-    SchedulerTimes spent;
-};
-
-void printGap(const char *label, const Gap &gap)
-{
-    std::printf("%s%.2f ms: %.2f on a core, %.2f waiting for one, %.2f asleep\n", label, gap.length / 1e6,
-        gap.spent.onCore / 1e6, gap.spent.waiting / 1e6,
-        std::max<qint64>(0, gap.length - gap.spent.onCore - gap.spent.waiting) / 1e6);
 }
 
 } // namespace
@@ -128,32 +100,10 @@ int main(int argc, char **argv)
     auto *grid = view.findChild<GalleryGridView *>();
     QCoreApplication::processEvents();
 
-    // Each gap is split into the main thread's own work, its wait for a core and its sleep: a
-    // long gap spent waiting is other work holding both cores, not the view.
-    const int statFd = open("/proc/thread-self/schedstat", O_RDONLY);
     QElapsedTimer clock;
     clock.start();
-    qint64 lastTick = 0, maxWork = 0;
-    SchedulerTimes last;
-    Gap longest;
-    QList<Gap> longGaps;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        const SchedulerTimes times = schedulerTimes(statFd);
-        if (lastTick) {
-            const Gap gap{ now - lastTick, { times.onCore - last.onCore, times.waiting - last.waiting } };
-            if (gap.length > longest.length)
-                longest = gap;
-            maxWork = std::max(maxWork, gap.spent.onCore);
-            if (gap.length > 16'000'000)
-                longGaps.append(gap);
-        }
-        lastTick = now;
-        last = times;
-    });
-    ticker.start(1);
+    MainThreadGaps gaps;
+    gaps.start();
     QScrollBar *bar = grid->verticalScrollBar();
     QTimer scroller;
     int steps = 0;
@@ -165,20 +115,21 @@ int main(int argc, char **argv)
             QTimer::singleShot(1500, &app, &QApplication::quit); // let the last thumbnails land
         }
     });
-    const qint64 scrollStart = clock.elapsed(), cpuStart = schedulerTimes(statFd).onCore;
+    const qint64 scrollStart = clock.elapsed(), cpuStart = gaps.times().onCore;
     scroller.start(16);
     app.exec();
     const qint64 scrollMs = clock.elapsed() - scrollStart;
-    const qint64 scrollCpuMs = (schedulerTimes(statFd).onCore - cpuStart) / 1000000;
+    const qint64 scrollCpuMs = (gaps.times().onCore - cpuStart) / 1000000;
 
     std::printf("scrolled %d steps of 480 px over %d items (%d columns) in %lld ms\n", steps,
         view.itemModel().rowCount(), grid->columnCount(), (long long)scrollMs);
-    printGap("longest main-thread stall: ", longest);
+    printGap("longest main-thread stall: ", gaps.longest());
     std::printf(
         "%lld gaps over 16 ms; longest main-thread work between two ticks %.2f ms; main thread on a core "
         "%.0f%% of the time\n",
-        (long long)longGaps.size(), maxWork / 1e6, 100.0 * scrollCpuMs / std::max<qint64>(1, scrollMs));
-    for (const Gap &gap : longGaps)
+        (long long)gaps.longGaps().size(), gaps.mostWork() / 1e6,
+        100.0 * scrollCpuMs / std::max<qint64>(1, scrollMs));
+    for (const Gap &gap : gaps.longGaps())
         printGap("  ", gap);
     std::printf("resident memory: %.1f MB before loading, %.1f MB after the scroll (cache holds %lld "
                 "entries, %.1f MB)\n",

@@ -5,11 +5,14 @@
 #include "gallery/SearchProviderService.h"
 #include "gallery/SpotlightIndexer.h"
 #include "gallery/ui/GalleryView.h"
+#include "generate/ui/GenerateView.h"
 #include "imaging/ImageCache.h"
 #include "kit/SheetPresenter.h"
+#include "platform/DesktopNotifications.h"
 #include "shell/AppNotifier.h"
 #include "shell/Preferences.h"
 #include "shell/Tabs.h"
+#include "shell/ToastManager.h"
 #include "shell/ui/ContentView.h"
 #include "shell/ui/PictaviaApp.h"
 
@@ -58,11 +61,30 @@ ScreenAssembly::ScreenAssembly(PictaviaApp &app, const AppServices &services)
     m_chat->setMotionPreference(services.motion);
     m_artworkOpener
         = std::make_unique<ArtworkOpener>(app, *m_gallery, notifier, services.images, services.motion);
+    assembleGenerate();
 }
 
 void ScreenAssembly::finishPendingWork()
 {
     m_chat->store().finishPendingSaves();
+}
+
+void ScreenAssembly::assembleGenerate()
+{
+    AppNotifier &notifier = m_services.notifier;
+    m_generate = new GenerateView(m_services.backend, m_services.images, m_services.toasts,
+        QString::fromLatin1(WindowState::mainWindowGroup));
+    m_app.content().setTabContent(Tabs::Generate, m_generate);
+    m_generate->setSheetPresenter(&m_app.sheets());
+    m_generate->setMotionPreference(m_services.motion);
+    m_notifications = std::make_unique<DesktopNotifications>(QDBusConnection::sessionBus());
+    m_generate->setDesktopNotifications(m_notifications.get());
+
+    QObject::connect(&notifier, &AppNotifier::openImageAsSource, m_generate, &GenerateView::useAsSource);
+    QObject::connect(&notifier, &AppNotifier::reuseSettings, m_generate, &GenerateView::reuseSettings);
+    QObject::connect(m_generate, &GenerateView::switchTabRequested, &notifier,
+        [&notifier](int tab) { emit notifier.switchTab(tab); });
+    QObject::connect(m_generate, &GenerateView::raiseRequested, &m_app, [this] { m_app.raiseWindow(); });
 }
 
 ScreenAssembly::~ScreenAssembly() = default;

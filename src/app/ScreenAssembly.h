@@ -6,7 +6,9 @@
 
 class ArtworkOpener;
 class ChatView;
+class DesktopNotifications;
 class GalleryView;
+class GenerateView;
 class PictaviaApp;
 class SearchProviderService;
 
@@ -22,15 +24,20 @@ public:
     ArtworkOpener &artworkOpener() const { return *m_artworkOpener; }
     // Work that must end before the process does: the chat's pending saves.
     void finishPendingWork();
+    GenerateView &generate() const { return *m_generate; }
     // Serves the gallery's search index to GNOME Shell and KRunner; false when the bus name is
     // taken (another Pictavia serves it) or there is no session bus.
     bool serveDesktopSearch();
 
 private:
+    void assembleGenerate();
+
     PictaviaApp &m_app;
     AppServices m_services;
     GalleryView *m_gallery;
     ChatView *m_chat;
     std::unique_ptr<ArtworkOpener> m_artworkOpener;
+    GenerateView *m_generate = nullptr;
+    std::unique_ptr<DesktopNotifications> m_notifications;
     std::unique_ptr<SearchProviderService> m_search;
 };

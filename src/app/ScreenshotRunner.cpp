@@ -77,7 +77,24 @@ void ScreenshotRunner::save(const QString &name, const QPixmap &pixmap)
 
 void ScreenshotRunner::then(int delayMs, std::function<void()> action)
 {
-    m_steps.push_back({ delayMs, std::move(action) });
+    m_steps.push_back({ delayMs, std::move(action), {} });
+}
+
+void ScreenshotRunner::waitUntil(std::function<bool()> ready, int timeoutMs)
+{
+    m_steps.push_back({ timeoutMs, {}, std::move(ready) });
+}
+
+void ScreenshotRunner::poll(std::function<bool()> ready, int triesLeft)
+{
+    if (ready() || triesLeft <= 0) {
+        if (triesLeft <= 0)
+            appLog(QStringLiteral("[Screenshots] gave up waiting; rendering anyway"));
+        runNext();
+        return;
+    }
+    QTimer::singleShot(
+        100, this, [this, ready = std::move(ready), triesLeft] { poll(ready, triesLeft - 1); });
 }
 
 void ScreenshotRunner::runNext()
@@ -86,6 +103,10 @@ void ScreenshotRunner::runNext()
         return;
     Step step = std::move(m_steps.front());
     m_steps.pop_front();
+    if (step.ready) {
+        poll(std::move(step.ready), step.delayMs / 100);
+        return;
+    }
     QTimer::singleShot(step.delayMs, this, [this, action = std::move(step.action)] {
         action();
         runNext();
@@ -117,6 +138,7 @@ void ScreenshotRunner::start()
     }
     queueGalleryShots(*this);
     queueChatShots(*this);
+    queueGenerateShots(*this);
     then(0, [&content] {
         content.setSelectedTab(0);
         content.connectionBadge()->click();

@@ -27,6 +27,8 @@ public:
 
     // For the screens' scripts.
     void then(int delayMs, std::function<void()> action);
+    // Holds the next steps until ready() is true (checked every 100 ms), or timeoutMs has passed.
+    void waitUntil(std::function<bool()> ready, int timeoutMs);
     // The main window as the screen shows it, with its frame.
     void saveWindow(const QString &name);
     // A widget on its own (a sheet, a popup, a component).
@@ -40,9 +42,11 @@ private:
     struct Step {
         int delayMs;
         std::function<void()> action;
+        std::function<bool()> ready; // set for a wait
     };
 
     void runNext();
+    void poll(std::function<bool()> ready, int triesLeft);
     void waitForConnection(int triesLeft);
     void save(const QString &name, const QPixmap &pixmap);
 

@@ -5,6 +5,7 @@
 
 #include "app/ScreenAssembly.h"
 #include "gallery/ui/GalleryView.h"
+#include "generate/ui/GenerateView.h"
 #include "imaging/ImageCache.h"
 #include "platform/CommandLine.h"
 #include "shell/AppNotifier.h"
@@ -21,6 +22,7 @@
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace GalleryTest;
@@ -128,6 +130,35 @@ private slots:
         QCOMPARE(reuse.count(), 1);
         QCOMPARE(reuse.first().first().toString(), QStringLiteral("/images/a.png"));
         QCOMPARE(tab.last().first().toInt(), int(Tabs::Generate));
+    }
+
+    void theGenerateScreenTakesSourcesAndSettingsFromAnywhere()
+    {
+        QTemporaryDir folder;
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString plain = folder.filePath("pasted.png");
+        picture.save(plain);
+        picture.setText("parameters", "rain on neon\nSteps: 8, Seed: 12, Size: 16x16, Model: painter");
+        const QString made = folder.filePath("made.png");
+        picture.save(made);
+        Application app;
+        app.shell->show();
+        QTRY_COMPARE(app.shell->content().selectedTab(), int(Tabs::Palettor));
+
+        // Open With, paste and drops on the window post this; the Generate tab comes to the front.
+        emit app.notifier.openImageAsSource(plain);
+        QTRY_COMPARE(app.shell->content().selectedTab(), int(Tabs::Generate));
+        GenerationForm &form = app.screens->generate().session().form();
+        QCOMPARE(form.settings().sourceImagePath, plain);
+
+        // The gallery, its preview and the chat post this.
+        app.shell->content().setSelectedTab(int(Tabs::Gallery));
+        emit app.notifier.reuseSettings(made);
+        QTRY_COMPARE(form.settings().prompt, QStringLiteral("rain on neon"));
+        QCOMPARE(form.settings().seed, QStringLiteral("12"));
+        QTRY_COMPARE(app.shell->content().selectedTab(), int(Tabs::Generate));
+        app.shell->window().close();
     }
 };
 

@@ -5,3 +5,4 @@ class ScreenshotRunner;
 // Each screen queues the screenshots of its own states.
 void queueGalleryShots(ScreenshotRunner &runner);
 void queueChatShots(ScreenshotRunner &runner);
+void queueGenerateShots(ScreenshotRunner &runner);
