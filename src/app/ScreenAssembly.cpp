@@ -5,6 +5,8 @@
 #include "gallery/ui/GalleryView.h"
 #include "imaging/ImageCache.h"
 #include "kit/SheetPresenter.h"
+#include "settings/LLMProviderSettings.h"
+#include "settings/ui/SettingsView.h"
 #include "shell/AppNotifier.h"
 #include "shell/Preferences.h"
 #include "shell/Tabs.h"
@@ -29,6 +31,10 @@ ScreenAssembly::ScreenAssembly(PictaviaApp &app, const AppServices &services)
         &m_gallery->store(), &GalleryStore::galleryDidRefresh, &notifier, &AppNotifier::galleryDidRefresh);
     QObject::connect(&notifier, &AppNotifier::galleryDidRefresh, &SpotlightIndexer::shared(),
         &SpotlightIndexer::indexItems);
+
+    m_settings = new SettingsView(
+        services.backend, services.updates, LLMProviderSettings::shared(), services.toasts, services.network);
+    app.content().setTabContent(Tabs::Settings, m_settings);
 }
 
 ScreenAssembly::~ScreenAssembly() = default;

@@ -114,6 +114,7 @@ void ScreenshotRunner::start()
         });
     }
     queueGalleryShots(*this);
+    queueSettingsShots(*this);
     then(0, [&content] {
         content.setSelectedTab(0);
         content.connectionBadge()->click();
