@@ -50,6 +50,13 @@ SettingsViewModel::SettingsViewModel(BackendViewModel &backend, LLMProviderSetti
     m_remoteServerURL = preferences.text(Preference::RemoteServerURL);
 
     connect(&m_system, &SystemInfoModel::systemInfoChanged, this, &SettingsViewModel::learnPlatform);
+    // Another part of the app (the first-run walkthrough) may store a key while this screen exists.
+    connect(&m_keys, &LLMProviderSettings::keyChanged, this, [this](const QString &account) {
+        const bool ours = account == QLatin1String(LLMProviderSettings::openRouterAccount)
+            || account == QLatin1String(LLMProviderSettings::bflAccount);
+        if (ours && m_active && !keyField(account).edited)
+            loadKey(account);
+    });
     connect(&m_backend, &BackendViewModel::isConnectedChanged, this, [this](bool connected) {
         // The backend may have been restarted on another machine or with other engines.
         if (connected && m_active)
@@ -177,8 +184,8 @@ QCoro::Task<> SettingsViewModel::loadKey(QString account)
         co_return;
     KeyField &field = keyField(account);
     field.loading = false;
-    if (reply.status == KeyReply::Status::Done && !field.edited)
-        field.value = reply.value;
+    if (reply.succeeded() && !field.edited)
+        field.value = reply.value; // empty when nothing is stored
     if (!reply.succeeded())
         setStatus(QStringLiteral("Could not read the stored %1 key: %2")
                       .arg(serviceName(account), keyringProblem(reply)),

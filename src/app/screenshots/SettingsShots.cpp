@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <memory>
+
 // Every settings pane at the window's minimum size and at full HD, and the states worth seeing:
 // the remote server's address, each chat provider's fields, a saved key, and an update offered
 // (when scripts/screenshots serves a feed) with its notice.
@@ -30,7 +32,12 @@ void queueSettingsShots(ScreenshotRunner &runner)
         { Section::LLM, "chat-llm" }, { Section::APIKeys, "api-keys" }, { Section::MCP, "mcp-server" },
         { Section::Updates, "updates" }, { Section::System, "system" } };
 
-    runner.then(0, [&runner] { runner.app().content().setSelectedTab(int(Tabs::Settings)); });
+    // The window's geometry before, given back at the end for the shots that follow.
+    auto geometry = std::make_shared<QRect>();
+    runner.then(0, [&runner, geometry] {
+        *geometry = runner.app().window().geometry();
+        runner.app().content().setSelectedTab(int(Tabs::Settings));
+    });
     for (const QSize size : { QSize(900, 650), QSize() }) {
         const QString suffix = size.isEmpty() ? QStringLiteral("-fullhd") : QStringLiteral("-900x650");
         runner.then(0, [&runner, size] {
@@ -107,8 +114,9 @@ void queueSettingsShots(ScreenshotRunner &runner)
         runner.saveWidget(QStringLiteral("update-notice"), runner.app().sheets().sheet());
         runner.app().sheets().close();
     });
-    runner.then(300, [shot, settings] {
+    runner.then(300, [&runner, shot, settings, geometry] {
         if (settings->updateChecker().updateAvailable())
             shot("settings-updates-offer");
+        runner.app().window().setGeometry(*geometry);
     });
 }

@@ -27,10 +27,7 @@ const QString loadingPlaceholder = QStringLiteral("Reading the keyring…");
 APIKeysPane::APIKeysPane(SettingsViewModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("apiKeysPane"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *box = new GroupBox(this);
-    outer->addWidget(box);
+    GroupBox *box = GroupBox::filling(this);
     QVBoxLayout *layout = box->content();
     layout->addWidget(TextStyle::headline(QStringLiteral("API Keys"), box));
     layout->addWidget(new InfoBanner(QStringLiteral("key"),

@@ -58,10 +58,7 @@ AboutBlock::Links AboutBlock::Links::fromBuild()
 AboutBlock::AboutBlock(UpdateChecker &checker, QWidget *parent, Links links) : QWidget(parent)
 {
     setObjectName(QStringLiteral("aboutBlock"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *box = new GroupBox(this);
-    outer->addWidget(box);
+    GroupBox *box = GroupBox::filling(this);
     QVBoxLayout *layout = box->content();
     layout->setSpacing(6);
     layout->setContentsMargins(16, 20, 16, 20);

@@ -49,10 +49,7 @@ const char *fieldName(ChatProviderField::Binding binding)
 ChatLLMPane::ChatLLMPane(SettingsViewModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("chatLLMPane"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *box = new GroupBox(this);
-    outer->addWidget(box);
+    GroupBox *box = GroupBox::filling(this);
     QVBoxLayout *layout = box->content();
     layout->addWidget(TextStyle::headline(QStringLiteral("Chat LLM Provider"), box));
     QLabel *about = TextStyle::caption(QStringLiteral("The Palettor uses an LLM to understand your requests, "

@@ -22,10 +22,7 @@ using namespace SettingsWidgets;
 MCPServerPane::MCPServerPane(MCPStatusModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("mcpServerPane"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *box = new GroupBox(this);
-    outer->addWidget(box);
+    GroupBox *box = GroupBox::filling(this);
     QVBoxLayout *layout = box->content();
     layout->addWidget(TextStyle::headline(QStringLiteral("MCP Server"), box));
     QLabel *about = TextStyle::caption(

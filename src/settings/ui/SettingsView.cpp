@@ -108,7 +108,8 @@ QWidget *SettingsView::page(QWidget *pane)
     scroll->verticalScrollBar()->setStyle(FlatScrollBarStyle::shared());
     auto *content = new QWidget(scroll);
     auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(detailPadding, detailPadding, detailPadding, detailPadding);
+    // Room below the last block, so that it scrolls clear of the window's connection badge.
+    layout->setContentsMargins(detailPadding, detailPadding, detailPadding, 2 * detailPadding);
     layout->addWidget(pane);
     layout->addStretch(1);
     scroll->setWidget(content);

@@ -36,6 +36,15 @@ GroupBox::GroupBox(QWidget *parent) : QFrame(parent)
     m_content->setSpacing(10);
 }
 
+GroupBox *GroupBox::filling(QWidget *widget)
+{
+    auto *layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *box = new GroupBox(widget);
+    layout->addWidget(box);
+    return box;
+}
+
 void GroupBox::paintEvent(QPaintEvent *)
 {
     paintRounded(this, 0.035, 0.09, 10);

@@ -18,6 +18,8 @@ class GroupBox : public QFrame {
     Q_OBJECT
 public:
     explicit GroupBox(QWidget *parent = nullptr);
+    // A box that fills a widget that is one block.
+    static GroupBox *filling(QWidget *widget);
     QVBoxLayout *content() const { return m_content; }
 
 protected:

@@ -167,7 +167,6 @@ void SystemPane::updateInformation()
         shown->setWordWrap(true);
         shown->setMinimumWidth(10);
         shown->setAccessibleName(label + u' ' + text);
-        name->setAccessibleName(label + u' ' + text);
         grid->addWidget(name, row, 0);
         grid->addWidget(shown, row, 1);
         ++row;
@@ -198,10 +197,9 @@ void SystemPane::addDiskBlock(QWidget *content, QVBoxLayout *layout)
     bar->setTextVisible(false);
     bar->setFixedHeight(8);
     const QColor tint = diskColour(disk->level());
-    bar->setStyleSheet(
-        QStringLiteral("QProgressBar { border: none; border-radius: 4px; background: palette(midlight); }"
-                       "QProgressBar::chunk { border-radius: 4px; background: %1; }")
-            .arg(tint.name()));
+    QPalette tinted = bar->palette();
+    tinted.setColor(QPalette::Highlight, tint);
+    bar->setPalette(tinted);
     bar->setProperty("tint", tint);
     bar->setAccessibleName(QStringLiteral("Disk usage"));
     bar->setAccessibleDescription(disk->accessibilityValue());

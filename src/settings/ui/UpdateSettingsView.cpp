@@ -18,10 +18,7 @@ UpdateSettingsView::UpdateSettingsView(UpdateChecker &checker, QWidget *parent)
     : QWidget(parent), m_checker(checker)
 {
     setObjectName(QStringLiteral("updatesPane"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *box = new GroupBox(this);
-    outer->addWidget(box);
+    GroupBox *box = GroupBox::filling(this);
     QVBoxLayout *layout = box->content();
 
     auto *header = new QHBoxLayout;

@@ -321,6 +321,21 @@ private slots:
         QVERIFY(screen.link.requests("set_config").isEmpty()); // saving a key sends nothing
     }
 
+    void aKeyStoredElsewhereReachesTheField()
+    {
+        Screen screen;
+        SettingsView &view = screen.make();
+        view.setSelectedSection(Section::APIKeys);
+        auto *bfl = screen.find<QLineEdit>("bflKey");
+        QTRY_COMPARE(bfl->placeholderText(), "API Key");
+        // As the first-run walkthrough does.
+        QCoro::waitFor(
+            LLMProviderSettings::shared().setAPIKey(LLMProviderSettings::bflAccount, "bfl-from-elsewhere"));
+        QTRY_COMPARE(bfl->text(), "bfl-from-elsewhere");
+        QCoro::waitFor(LLMProviderSettings::shared().setAPIKey(LLMProviderSettings::bflAccount, ""));
+        QTRY_COMPARE(bfl->text(), QString());
+    }
+
     void applyingOpenRouterSendsTheKeyStillOnItsWay()
     {
         QCoro::waitFor(
