@@ -9,19 +9,30 @@
 
 namespace {
 
-QString segmentStyle(bool first, bool last)
+// One style sheet for the whole row; each segment says where it sits.
+QString segmentsStyle()
 {
     const QColor accent = Theme::studioPurple();
-    const QString left = first ? QStringLiteral("6px") : QStringLiteral("0px");
-    const QString right = last ? QStringLiteral("6px") : QStringLiteral("0px");
-    return QStringLiteral("QToolButton { border: 1px solid palette(mid); %1 padding: 4px 12px;"
-                          " border-top-left-radius: %2; border-bottom-left-radius: %2;"
-                          " border-top-right-radius: %3; border-bottom-right-radius: %3;"
-                          " background: palette(button); }"
-                          "QToolButton:checked { background: %4; color: white; border-color: %4; }"
-                          "QToolButton:focus { border: 2px solid %5; }")
-        .arg(first ? QString() : QStringLiteral("border-left: none;"), left, right, accent.name(),
-            accent.darker(140).name());
+    return QStringLiteral(
+        "QToolButton { border: 1px solid palette(mid); border-left: none; padding: 4px 12px;"
+        " border-radius: 0px; background: palette(button); }"
+        "QToolButton[segment=\"first\"] { border-left: 1px solid palette(mid);"
+        " border-top-left-radius: 6px; border-bottom-left-radius: 6px; }"
+        "QToolButton[segment=\"last\"] { border-top-right-radius: 6px;"
+        " border-bottom-right-radius: 6px; }"
+        "QToolButton[segment=\"only\"] { border-left: 1px solid palette(mid); border-radius: 6px; }"
+        "QToolButton:checked { background: %1; color: white; border-color: %1; }"
+        "QToolButton:focus { border: 2px solid %2; }")
+        .arg(accent.name(), accent.darker(140).name());
+}
+
+const char *position(int index, int count)
+{
+    if (count == 1)
+        return "only";
+    if (index == 0)
+        return "first";
+    return index == count - 1 ? "last" : "middle";
 }
 
 } // namespace
@@ -45,6 +56,7 @@ SegmentedPicker::SegmentedPicker(const QString &label, QWidget *parent) : QWidge
         emit activated(m_current);
     });
     setAccessibleName(label);
+    setStyleSheet(segmentsStyle());
 }
 
 void SegmentedPicker::setOptions(const QList<Option> &options)
@@ -61,7 +73,7 @@ void SegmentedPicker::setOptions(const QList<Option> &options)
         button->setCheckable(true);
         button->setFocusPolicy(Qt::StrongFocus);
         button->setAccessibleName(QStringLiteral("%1: %2").arg(m_label, options[i].label));
-        button->setStyleSheet(segmentStyle(i == 0, i == options.size() - 1));
+        button->setProperty("segment", QLatin1String(position(i, int(options.size()))));
         m_group->addButton(button, i);
         m_segments->addWidget(button);
     }

@@ -10,6 +10,7 @@
 #include "settings/ui/SystemPane.h"
 #include "settings/ui/UpdateSettingsView.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QScrollArea>
@@ -38,6 +39,19 @@ constexpr std::array<SectionInfo, SettingsView::sectionCount> sections{ {
 } };
 
 constexpr int detailPadding = 24;
+constexpr int sidebarIconSize = 18;
+
+// In the text colour, and in the accent colour on the selected row.
+QIcon sidebarIcon(const QString &name)
+{
+    const QColor text = QApplication::palette().color(QPalette::WindowText);
+    QIcon icon;
+    for (qreal dpr : { 1.0, 2.0 }) {
+        icon.addPixmap(Icons::pixmap(name, text, sidebarIconSize, dpr), QIcon::Normal);
+        icon.addPixmap(Icons::pixmap(name, Theme::studioPurple(), sidebarIconSize, dpr), QIcon::Selected);
+    }
+    return icon;
+}
 
 } // namespace
 
@@ -55,7 +69,7 @@ SettingsView::SettingsView(BackendViewModel &backend, UpdateChecker &checker, LL
     m_sidebar->setAccessibleName(QStringLiteral("Settings sections"));
     m_sidebar->setFixedWidth(sidebarWidth);
     m_sidebar->setFrameShape(QFrame::NoFrame);
-    m_sidebar->setIconSize(QSize(18, 18));
+    m_sidebar->setIconSize(QSize(sidebarIconSize, sidebarIconSize));
     m_sidebar->setSpacing(2);
     const QColor selected = Theme::withOpacity(Theme::studioPurple(), 0.16);
     m_sidebar->setStyleSheet(QStringLiteral(
@@ -68,8 +82,8 @@ SettingsView::SettingsView(BackendViewModel &backend, UpdateChecker &checker, LL
                                  .arg(selected.blue())
                                  .arg(selected.alphaF()));
     for (const SectionInfo &section : sections) {
-        auto *item = new QListWidgetItem(
-            Icons::paletteIcon(QLatin1String(section.icon)), QLatin1String(section.title));
+        auto *item
+            = new QListWidgetItem(sidebarIcon(QLatin1String(section.icon)), QLatin1String(section.title));
         item->setToolTip(QLatin1String(section.toolTip));
         item->setData(Qt::AccessibleDescriptionRole, QLatin1String(section.toolTip));
         m_sidebar->addItem(item);
