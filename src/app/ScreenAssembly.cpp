@@ -14,6 +14,20 @@
 #include "shell/ui/PictaviaApp.h"
 
 #include <QDBusConnection>
+#include <QPointer>
+
+namespace {
+
+// A deletion still in its undo window reaches the backend before the backend stops.
+QCoro::Task<> sendGalleryDeletions(QPointer<GalleryView> gallery)
+{
+    if (gallery) {
+        auto sent = gallery->flushPendingDeletion();
+        co_await std::move(sent);
+    }
+}
+
+} // namespace
 
 ScreenAssembly::ScreenAssembly(PictaviaApp &app, const AppServices &services)
     : m_app(app), m_services(services)
@@ -27,6 +41,13 @@ ScreenAssembly::ScreenAssembly(PictaviaApp &app, const AppServices &services)
 
     QObject::connect(m_gallery, &GalleryView::switchTabRequested, &notifier,
         [&notifier](int tab) { emit notifier.switchTab(tab); });
+    // "Reuse Settings" of a gallery item fills the Generate form, which the user goes to.
+    QObject::connect(
+        m_gallery, &GalleryView::reuseSettingsRequested, &notifier, [&notifier](const QString &path) {
+            emit notifier.reuseSettings(path);
+            emit notifier.switchTab(int(Tabs::Generate));
+        });
+    app.addBeforeBackendStops([gallery = QPointer(m_gallery)] { return sendGalleryDeletions(gallery); });
     QObject::connect(
         &m_gallery->store(), &GalleryStore::galleryDidRefresh, &notifier, &AppNotifier::galleryDidRefresh);
     QObject::connect(&notifier, &AppNotifier::galleryDidRefresh, &SpotlightIndexer::shared(),
@@ -51,8 +72,8 @@ bool ScreenAssembly::serveDesktopSearch()
         m_search.get(), &SearchProviderService::openItemRequested, m_gallery, [this](const QString &id) {
             emit m_services.notifier.switchTab(int(Tabs::Gallery));
             m_app.raiseWindow();
-            if (m_gallery->revealItem(id))
-                m_gallery->openPreview(id);
+            // Found among the loaded items, or in the pages loaded until it turns up.
+            m_gallery->openItem(id);
         });
     QObject::connect(
         m_search.get(), &SearchProviderService::searchRequested, m_gallery, [this](const QString &text) {

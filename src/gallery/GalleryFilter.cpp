@@ -119,7 +119,7 @@ QString foldForSearch(const QString &text)
 FoldedItem foldItem(const ArtworkItem &item)
 {
     FoldedItem folded{ foldForSearch(item.prompt), {}, foldForSearch(item.model),
-        item.createdAt.toMSecsSinceEpoch() };
+        item.createdAt.toMSecsSinceEpoch(), item.tags };
     folded.tags.reserve(item.tags.size());
     for (const QString &tag : item.tags)
         folded.tags.append(foldForSearch(tag));

@@ -54,6 +54,7 @@ struct FoldedItem {
     QStringList tags;
     QString model;
     qint64 createdMs = 0;
+    QStringList sourceTags; // the tags as folded, shared with the item until it changes them
 };
 
 // Case folding with the user's locale rules.

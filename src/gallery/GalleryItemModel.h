@@ -6,6 +6,10 @@
 #include <QAbstractListModel>
 #include <QPointer>
 
+#include <functional>
+
+class GallerySelection;
+
 // The shown gallery list: the store's items passed through the screen's filter state, one row
 // per item of filteredItems in order. Searchable text is folded as items load, so a filter
 // pass only compares folded strings.
@@ -23,7 +27,16 @@ public:
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
     QHash<int, QByteArray> roleNames() const override;
+
+    // In selection mode each row says whether it is chosen (its check state and spoken name).
+    void setSelection(const GallerySelection *selection);
+    // Rows whose picture cannot be loaded say so to screen readers.
+    void setPictureUnavailable(std::function<bool(const ArtworkItem &)> unavailable)
+    {
+        m_pictureUnavailable = std::move(unavailable);
+    }
 
     const GalleryFilterState &filterState() const { return m_state; }
     void setFilterState(const GalleryFilterState &state);
@@ -39,8 +52,14 @@ signals:
 private:
     void refold();
     void recompute();
+    void removeShownRows(const QList<qsizetype> &storeRows);
+    void forgetStoreRows(const QList<qsizetype> &storeRows);
+
+    void announceSelection();
 
     QPointer<GalleryStore> m_store;
+    QPointer<const GallerySelection> m_selection;
+    std::function<bool(const ArtworkItem &)> m_pictureUnavailable;
     GalleryFilterState m_state;
     QList<FoldedItem> m_folded; // parallels the store's items
     QList<qsizetype> m_rows; // store rows, in display order

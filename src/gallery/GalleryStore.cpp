@@ -3,6 +3,8 @@
 #include "backend/BackendViewModel.h"
 #include "backend/Log.h"
 
+#include <QCoro/QCoroFuture>
+
 #include <algorithm>
 
 namespace {
@@ -16,6 +18,12 @@ void logFailure(QLatin1StringView operation, const QString &description)
 
 GalleryStore::GalleryStore(BackendViewModel *backend, QObject *parent) : QObject(parent), m_backend(backend)
 {
+}
+
+GalleryStore::~GalleryStore()
+{
+    for (const auto &waiter : std::as_const(m_loadWaiters))
+        waiter->finish();
 }
 
 qsizetype GalleryStore::indexOf(const QString &id) const
@@ -48,6 +56,10 @@ void GalleryStore::setLoading(bool loading)
         return;
     m_isLoading = loading;
     emit isLoadingChanged(loading);
+    if (!loading) {
+        for (const auto &waiter : std::exchange(m_loadWaiters, {}))
+            waiter->finish();
+    }
 }
 
 void GalleryStore::setCounters(qint64 totalCount, bool hasMore)
@@ -67,6 +79,7 @@ void GalleryStore::replaceItems(QList<ArtworkItem> items, qint64 totalCount, boo
 {
     sortNewestFirst(items);
     m_items = std::move(items);
+    m_loadedOnce = true;
     emit itemsReset();
     emit itemsChanged();
     setCounters(totalCount, hasMore);
@@ -262,4 +275,109 @@ QCoro::Task<> GalleryStore::removeFromCollection(QString id, QString collection)
     const QString tag = ArtworkItem::collectionTag(collection);
     editItem(id, [&](ArtworkItem &item) { item.tags.removeAll(tag); });
     co_await refreshCollections();
+}
+
+QCoro::Task<qsizetype> GalleryStore::loadUntil(std::function<bool(const ArtworkItem &)> found)
+{
+    QPointer self(this);
+    for (;;) {
+        // A load under way may bring the item; wait for it rather than start a second one.
+        while (m_isLoading) {
+            auto done = std::make_shared<QPromise<void>>();
+            done->start();
+            QFuture<void> finished = done->future();
+            m_loadWaiters.append(std::move(done));
+            co_await finished;
+            if (!self)
+                co_return -1;
+        }
+        for (qsizetype row = 0; row < m_items.size(); ++row) {
+            if (found(m_items[row]))
+                co_return row;
+        }
+        if (!m_backend)
+            co_return -1;
+        const qsizetype before = m_items.size();
+        if (!m_loadedOnce) {
+            auto load = refresh();
+            co_await std::move(load);
+            if (!self || !m_loadedOnce)
+                co_return -1; // the backend did not answer
+            continue;
+        }
+        if (!m_hasMore)
+            co_return -1;
+        auto load = loadMore();
+        co_await std::move(load);
+        if (!self || m_items.size() == before)
+            co_return -1; // a page failed: the search ends rather than asking again and again
+    }
+}
+
+QList<GalleryStore::Removed> GalleryStore::removeItems(const QSet<QString> &ids)
+{
+    QList<Removed> removed;
+    QList<qsizetype> rows;
+    QSet<QString> seen;
+    for (qsizetype row = 0; row < m_items.size(); ++row) {
+        const QString &id = m_items[row].id;
+        if (!ids.contains(id))
+            continue;
+        rows.append(row);
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            removed.append({ m_items[row], row });
+        }
+    }
+    if (rows.isEmpty())
+        return removed;
+    emit itemsAboutToBeRemoved(rows);
+    QList<ArtworkItem> kept;
+    kept.reserve(m_items.size() - rows.size());
+    for (ArtworkItem &item : m_items) {
+        if (!ids.contains(item.id))
+            kept.append(std::move(item));
+    }
+    m_items = std::move(kept);
+    emit itemsRemoved(rows);
+    emit itemsChanged();
+    return removed;
+}
+
+void GalleryStore::insertItem(qsizetype row, ArtworkItem item)
+{
+    row = std::clamp<qsizetype>(row, 0, m_items.size());
+    emit itemAboutToBeInserted(row);
+    m_items.insert(row, std::move(item));
+    emit itemInserted(row);
+    emit itemsChanged();
+}
+
+void GalleryStore::editItems(const QSet<QString> &ids, const std::function<void(ArtworkItem &)> &edit)
+{
+    QList<qsizetype> rows;
+    for (qsizetype row = 0; row < m_items.size(); ++row) {
+        if (ids.contains(m_items[row].id)) {
+            edit(m_items[row]);
+            rows.append(row);
+        }
+    }
+    if (rows.isEmpty())
+        return;
+    emit itemsEdited(rows);
+    emit itemsChanged();
+}
+
+void GalleryStore::adjustTotalCount(qint64 delta)
+{
+    const qint64 count = std::max<qint64>(0, m_totalCount + delta);
+    if (count == m_totalCount)
+        return;
+    m_totalCount = count;
+    emit totalCountChanged(count);
+}
+
+void GalleryStore::forgetDeletedItems(qint64 count)
+{
+    m_currentOffset = std::max<qint64>(0, m_currentOffset - count);
 }

@@ -6,10 +6,15 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
+#include <QSet>
 
 #include <QCoro/QCoroTask>
 
 #include "backend/BackendViewModel.h"
+
+#include <functional>
+#include <memory>
 
 // Pages the gallery in from the backend, newest first, and applies small edits to the loaded
 // items. Operations never throw: outcomes show in the properties, failures in the log. The
@@ -26,6 +31,7 @@ public:
     static constexpr qint64 pageSize = 50;
 
     explicit GalleryStore(BackendViewModel *backend = nullptr, QObject *parent = nullptr);
+    ~GalleryStore() override;
 
     BackendViewModel *backend() const { return m_backend; }
     void setBackend(BackendViewModel *backend) { m_backend = backend; }
@@ -36,6 +42,8 @@ public:
     bool hasMore() const { return m_hasMore; }
     const QList<Collection> &collections() const { return m_collections; }
     qint64 currentOffset() const { return m_currentOffset; }
+    // A refresh has loaded the gallery at least once.
+    bool hasLoaded() const { return m_loadedOnce; }
 
     // Row of the first loaded item with this id, or -1.
     qsizetype indexOf(const QString &id) const;
@@ -48,6 +56,28 @@ public:
     QCoro::Task<> addToCollection(QString id, QString collection);
     QCoro::Task<> removeFromCollection(QString id, QString collection);
 
+    // Loads pages (after a first refresh, if none has run) until a loaded item passes the test or
+    // the whole gallery is loaded. The row of the first item that passes, or -1.
+    QCoro::Task<qsizetype> loadUntil(std::function<bool(const ArtworkItem &)> found);
+
+    // Mirrors of changes made on the backend by other means (deletions, batch operations): they
+    // edit the loaded items and counters and send nothing.
+    struct Removed {
+        ArtworkItem item;
+        qsizetype row; // where it was, before the removal
+    };
+    // Removes every loaded item with one of these ids; the first of each, with its row.
+    QList<Removed> removeItems(const QSet<QString> &ids);
+    // Puts an item back at this row, clamped to the list.
+    void insertItem(qsizetype row, ArtworkItem item);
+    // Applies the edit to every loaded item with one of these ids.
+    void editItems(const QSet<QString> &ids, const std::function<void(ArtworkItem &)> &edit);
+    // Changes totalCount by delta, never below 0.
+    void adjustTotalCount(qint64 delta);
+    // The backend no longer holds this many of the loaded items: the next page starts that much
+    // earlier.
+    void forgetDeletedItems(qint64 count);
+
     // Stable, newest first: items created at the same instant keep the backend's order.
     static void sortNewestFirst(QList<ArtworkItem> &items);
     // The full list's records read by the item rules, so defaults and the date rule apply alike.
@@ -59,6 +89,13 @@ signals:
     void itemsReset();
     void itemsAppended(qsizetype first, qsizetype count);
     void itemChanged(qsizetype row);
+    // Store rows in ascending order, as they were before the removal: first while the items are
+    // still there, then once they are gone.
+    void itemsAboutToBeRemoved(const QList<qsizetype> &rows);
+    void itemsRemoved(const QList<qsizetype> &rows);
+    void itemAboutToBeInserted(qsizetype row);
+    void itemInserted(qsizetype row);
+    void itemsEdited(const QList<qsizetype> &rows);
     void isLoadingChanged(bool loading);
     void totalCountChanged(qint64 count);
     void hasMoreChanged(bool more);
@@ -79,4 +116,6 @@ private:
     bool m_hasMore = false;
     QList<Collection> m_collections;
     qint64 m_currentOffset = 0;
+    bool m_loadedOnce = false;
+    QList<std::shared_ptr<QPromise<void>>> m_loadWaiters; // loadUntil() waiting for a load to end
 };

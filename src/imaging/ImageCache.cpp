@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <QCoro/QCoroFuture>
+
 #include <algorithm>
 
 ImageCache::ImageCache(QObject *parent) : QObject(parent)
@@ -18,6 +20,11 @@ ImageCache::~ImageCache()
 {
     m_queue.clear();
     m_pool.waitForDone();
+    // Whoever still waits for an image gets none.
+    for (const auto &promise : std::as_const(m_imageWaiters)) {
+        promise->addResult(QImage());
+        promise->finish();
+    }
 }
 
 ImageCache &ImageCache::shared()
@@ -74,8 +81,13 @@ Picture ImageCache::picture(const PictureSize &size, bool request)
     if (const QImage *cached = m_cache.object(key)) {
         picture.image = *cached;
         picture.state = Picture::State::Ready;
-    } else if (m_failed.contains(key)) {
+    } else if (const auto failed = m_failed.constFind(key); failed != m_failed.cend()) {
         picture.state = Picture::State::Failed;
+        if (request && failed->hasExpired()) {
+            if (size.maxSize > 0)
+                m_thumbnailSizes.insert(size.maxSize);
+            enqueue({ key, size.path, size.maxSize }, true);
+        }
     } else if (request) {
         size.maxSize > 0 ? requestThumbnail(size.path, size.maxSize) : requestImage(size.path);
     }
@@ -84,13 +96,27 @@ Picture ImageCache::picture(const PictureSize &size, bool request)
 
 void ImageCache::requestImage(const QString &path)
 {
-    enqueue({ path, path, 0 });
+    enqueue({ path, path, 0 }, true);
 }
 
 void ImageCache::requestThumbnail(const QString &path, double maxSize)
 {
     m_thumbnailSizes.insert(maxSize);
-    enqueue({ thumbnailCacheKey(path, maxSize), path, maxSize });
+    enqueue({ thumbnailCacheKey(path, maxSize), path, maxSize }, true);
+}
+
+QCoro::Task<QImage> ImageCache::loadImage(QString path)
+{
+    if (const QImage *cached = m_cache.object(path))
+        co_return *cached;
+    // The decoded image itself is handed over, so it arrives even when the cache cannot keep it.
+    auto promise = std::make_shared<QPromise<QImage>>();
+    promise->start();
+    QFuture<QImage> future = promise->future();
+    m_imageWaiters.insert(path, std::move(promise));
+    requestImage(path);
+    const QImage image = co_await future;
+    co_return image;
 }
 
 void ImageCache::remove(const QString &path)
@@ -104,8 +130,10 @@ void ImageCache::remove(const QString &path)
     }
 }
 
-void ImageCache::enqueue(Request request)
+void ImageCache::enqueue(Request request, bool retryFailure)
 {
+    if (retryFailure)
+        m_failed.remove(request.key);
     if (m_cache.contains(request.key) || m_running.contains(request.key) || m_failed.contains(request.key))
         return;
     auto queued = std::find_if(
@@ -122,8 +150,12 @@ void ImageCache::retainRequests(const QList<PictureSize> &wanted)
     keys.reserve(wanted.size());
     for (const PictureSize &size : wanted)
         keys.insert(keyOf(size));
+    // Someone awaiting an image (loadImage) still wants it, wherever the views are.
     m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
-                      [&](const Request &request) { return !keys.contains(request.key); }),
+                      [&](const Request &request) {
+                          return !keys.contains(request.key)
+                              && !(request.maxSize == 0 && m_imageWaiters.contains(request.path));
+                      }),
         m_queue.end());
 }
 
@@ -158,8 +190,15 @@ void ImageCache::finish(const Request &request, const QImage &image, qint64 cost
         m_cache.insert(request.key, image, cost);
         emit imageReady(request.path, request.maxSize);
     } else {
-        m_failed.insert(request.key);
+        m_failed.insert(request.key, QDeadlineTimer(m_retryInterval));
         emit imageFailed(request.path, request.maxSize);
+    }
+    if (request.maxSize == 0) {
+        for (const auto &promise : m_imageWaiters.values(request.path)) {
+            promise->addResult(image);
+            promise->finish();
+        }
+        m_imageWaiters.remove(request.path);
     }
     startQueued();
 }

@@ -2,13 +2,21 @@
 
 #include "imaging/BoundedImageCache.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QImage>
+#include <QMultiHash>
 #include <QObject>
+#include <QPromise>
 #include <QSet>
 #include <QString>
 #include <QThreadPool>
 
+#include <QCoro/QCoroTask>
+
+#include <chrono>
 #include <deque>
+#include <memory>
 
 // A picture of a file at a size: at most maxSize on either side, or the whole image when 0.
 struct PictureSize {
@@ -48,17 +56,24 @@ public:
     QImage cachedThumbnail(const QString &path, double maxSize);
 
     // The picture when cached; otherwise it is loading (asked for off the main thread when
-    // `request` is set) or it failed.
+    // `request` is set) or it failed. A failed picture is asked for again only once the retry
+    // interval has passed since it failed, so a placeholder does not retry on every repaint but
+    // a file that appears later is found.
     Picture picture(const PictureSize &size, bool request = true);
 
-    // Asynchronous loading. A request already cached, queued or running is not repeated. A
-    // file that failed stays failed until forgetFailures(), so a placeholder does not retry on
-    // every repaint.
+    // Asynchronous loading. A request already cached, queued or running is not repeated; one
+    // that failed before tries the file again.
     void requestImage(const QString &path);
     void requestThumbnail(const QString &path, double maxSize);
     bool hasFailed(const PictureSize &size) const { return m_failed.contains(keyOf(size)); }
     void forgetFailures() { m_failed.clear(); }
-    // Drops the queued requests that are not for one of these pictures (what is far from view).
+    void setFailureRetryInterval(std::chrono::milliseconds interval) { m_retryInterval = interval; }
+
+    // The whole image, decoded off the main thread when it is not cached; a null image when the
+    // file cannot be read.
+    QCoro::Task<QImage> loadImage(QString path);
+    // Drops the queued requests that are not for one of these pictures (what is far from view),
+    // except images someone awaits.
     void retainRequests(const QList<PictureSize> &wanted);
     qsizetype queuedRequestCount() const { return qsizetype(m_queue.size()); }
     void setMaxWorkers(int workers) { m_pool.setMaxThreadCount(workers); }
@@ -82,7 +97,7 @@ private:
         QString path;
         double maxSize; // 0 for a full image
     };
-    void enqueue(Request request);
+    void enqueue(Request request, bool retryFailure);
     void startQueued();
     void finish(const Request &request, const QImage &image, qint64 cost, bool ok);
 
@@ -90,6 +105,8 @@ private:
     QThreadPool m_pool;
     std::deque<Request> m_queue; // the most recent request at the front
     QSet<QString> m_running;
-    QSet<QString> m_failed;
+    QHash<QString, QDeadlineTimer> m_failed; // when each failure may be retried
+    std::chrono::milliseconds m_retryInterval{ 3000 };
     QSet<double> m_thumbnailSizes; // every size asked for, so remove() finds them
+    QMultiHash<QString, std::shared_ptr<QPromise<QImage>>> m_imageWaiters; // loadImage() by path
 };

@@ -20,27 +20,28 @@ QString folder()
 std::variant<Written, Failed> write(const QString &sourcePath, const QString &into)
 {
     if (const QString problem = PrivateDirectory::ensure(into); !problem.isEmpty())
-        return Failed{problem};
+        return Failed{ problem };
     QTemporaryDir holder(into + QStringLiteral("/copy-XXXXXX"));
     if (!holder.isValid())
-        return Failed{holder.errorString()};
+        return Failed{ holder.errorString() };
     holder.setAutoRemove(false); // the receiver reads the file after the drop
-    const QString target = holder.path() + u'/' + QFileInfo(sourcePath).completeBaseName() + QStringLiteral(".png");
+    const QString target
+        = holder.path() + u'/' + QFileInfo(sourcePath).completeBaseName() + QStringLiteral(".png");
 
     QImageReader reader(sourcePath);
     if (reader.format() == "png") {
         if (!QFile::copy(sourcePath, target))
-            return Failed{QStringLiteral("cannot copy %1").arg(sourcePath)};
+            return Failed{ QStringLiteral("cannot copy %1").arg(sourcePath) };
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        return Written{target};
+        return Written{ target };
     }
     const QImage image = reader.read();
     if (image.isNull())
-        return Failed{reader.errorString()};
+        return Failed{ reader.errorString() };
     QImageWriter writer(target, "png");
     if (!writer.write(image))
-        return Failed{writer.errorString()};
-    return Written{target};
+        return Failed{ writer.errorString() };
+    return Written{ target };
 }
 
 } // namespace PngCopy

@@ -25,7 +25,8 @@ void copyImageAndFile(const QImage &image, const QString &path)
 }
 
 PngCopyMimeData::PngCopyMimeData(QString sourcePath, QString copyFolder)
-    : m_source(std::move(sourcePath)), m_folder(copyFolder.isEmpty() ? PngCopy::folder() : std::move(copyFolder))
+    : m_source(std::move(sourcePath)),
+      m_folder(copyFolder.isEmpty() ? PngCopy::folder() : std::move(copyFolder))
 {
 }
 
@@ -57,16 +58,22 @@ QVariant PngCopyMimeData::retrieveData(const QString &mimeType, QMetaType type) 
     const QUrl url = QUrl::fromLocalFile(m_copyPath);
     if (type.id() == QMetaType::QByteArray)
         return url.toEncoded() + "\r\n";
-    return QVariantList { url };
+    return QVariantList{ url };
 }
 
 void dragImageFile(QWidget *source, const QString &path, const QPixmap &thumbnail)
 {
+    dragImageData(source, new PngCopyMimeData(path), thumbnail);
+}
+
+void dragImageData(QWidget *source, QMimeData *data, const QPixmap &thumbnail)
+{
     auto *drag = new QDrag(source);
-    drag->setMimeData(new PngCopyMimeData(path));
+    drag->setMimeData(data);
     if (!thumbnail.isNull()) {
         drag->setPixmap(thumbnail);
-        drag->setHotSpot(QPoint(thumbnail.width() / 2, thumbnail.height() / 2) / thumbnail.devicePixelRatio());
+        drag->setHotSpot(
+            QPoint(thumbnail.width() / 2, thumbnail.height() / 2) / thumbnail.devicePixelRatio());
     }
     drag->exec(Qt::CopyAction, Qt::CopyAction);
 }

@@ -15,8 +15,7 @@ void copyImageAndFile(const QImage &image, const QString &path);
 
 // What a dragged image carries: the URL of a PNG copy, made when a drop target first asks for
 // it (not for every drag that is started and abandoned). Never the stored file itself.
-class PngCopyMimeData : public QMimeData
-{
+class PngCopyMimeData : public QMimeData {
     Q_OBJECT
 public:
     explicit PngCopyMimeData(QString sourcePath, QString copyFolder = {});
@@ -39,3 +38,5 @@ private:
 // Starts dragging the image file out of `source` as a PNG copy, with a thumbnail under the
 // pointer. Returns when the drop is done, like every drag.
 void dragImageFile(QWidget *source, const QString &path, const QPixmap &thumbnail);
+// The same with data already made (a PngCopyMimeData), which the drag takes over.
+void dragImageData(QWidget *source, QMimeData *data, const QPixmap &thumbnail);

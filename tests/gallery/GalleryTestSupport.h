@@ -7,6 +7,7 @@
 #include "support/FakeBackend.h"
 #include "support/ScriptedChannel.h"
 
+#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QImage>
 #include <QString>
@@ -54,6 +55,14 @@ struct ScriptedBackend {
         // The connection check would add ping and list_models to the recorded requests.
         backend.setLaunchCheckDelay(std::chrono::hours(1));
         backend.start();
+    }
+
+    // Started and answering, as the app's backend is once its first ping has been answered
+    // (adds a "ping" to the record).
+    void startConnected()
+    {
+        start();
+        QCoro::waitFor(backend.ping());
     }
 
     // The recorded requests of one method, as objects.

@@ -1,7 +1,9 @@
 #include "GalleryTestSupport.h"
 
+#include "gallery/GalleryItemModel.h"
 #include "gallery/GalleryStore.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
 #include <QTest>
@@ -52,6 +54,8 @@ private slots:
     void collectionTags();
     void collectionFailureSkipsReload();
     void withoutBackendNothingHappens();
+    void mirroredEditsKeepTheShownRows();
+    void loadUntilPagesToTheItem();
 };
 
 void GalleryStoreTest::pagesFiftyFiftyTwenty()
@@ -353,6 +357,80 @@ void GalleryStoreTest::withoutBackendNothingHappens()
     QCOMPARE(loading.count(), 0);
     QVERIFY(log.entries().isEmpty());
     QVERIFY(!store.backend());
+}
+
+void GalleryStoreTest::mirroredEditsKeepTheShownRows()
+{
+    ScriptedBackend backend;
+    backend.fake.addReply("get_gallery", pageJSON(itemRange(0, 6), 6, 0));
+    backend.start();
+    GalleryStore store(&backend.backend);
+    QCoro::waitFor(store.refresh());
+    GalleryItemModel model(store);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    GalleryFilterState oldestFirst;
+    oldestFirst.sortOrder = SortOrder::Oldest;
+    model.setFilterState(oldestFirst);
+    const auto shown = [&model] {
+        QStringList result;
+        for (int row = 0; row < model.rowCount(); ++row)
+            result.append(model.itemAt(row).id);
+        return result;
+    };
+    QCOMPARE(shown(), (QStringList{ "i5", "i4", "i3", "i2", "i1", "i0" }));
+
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    const QList<GalleryStore::Removed> gone = store.removeItems({ "i1", "i2", "i4", "unknown" });
+    QCOMPARE(gone.size(), 3);
+    QCOMPARE(gone[1].item.id, QStringLiteral("i2"));
+    QCOMPARE(gone[1].row, 2);
+    QCOMPARE(ids(store.items()), (QStringList{ "i0", "i3", "i5" }));
+    QCOMPARE(shown(), (QStringList{ "i5", "i3", "i0" }));
+    QCOMPARE(removed.count(), 2); // "i2, i1" together and "i4" alone
+    QCOMPARE(reset.count(), 0);
+
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    store.insertItem(2, gone[1].item);
+    store.insertItem(99, gone[0].item); // clamped to the end
+    QCOMPARE(ids(store.items()), (QStringList{ "i0", "i3", "i2", "i5", "i1" }));
+    QCOMPARE(shown(), (QStringList{ "i5", "i3", "i2", "i1", "i0" }));
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(reset.count(), 0);
+
+    GalleryFilterState rated;
+    rated.filterMinRating = 2;
+    model.setFilterState(rated);
+    QCOMPARE(model.rowCount(), 0);
+    store.editItems({ "i3", "i5" }, [](ArtworkItem &item) { item.rating = 4; });
+    QCOMPARE(shown(), (QStringList{ "i3", "i5" }));
+
+    store.adjustTotalCount(-2);
+    QCOMPARE(store.totalCount(), 4);
+    store.adjustTotalCount(-10);
+    QCOMPARE(store.totalCount(), 0); // never below zero
+}
+
+void GalleryStoreTest::loadUntilPagesToTheItem()
+{
+    ScriptedBackend backend;
+    backend.fake.addReply("get_gallery", pageJSON(itemRange(0, 50), 120, 0));
+    backend.fake.addReply("get_gallery", pageJSON(itemRange(50, 50), 120, 50));
+    backend.fake.addError("get_gallery", -32000, "db locked");
+    backend.fake.addReply("get_gallery", pageJSON(itemRange(100, 20), 120, 100));
+    backend.start();
+    GalleryStore store(&backend.backend);
+    // Nothing loaded yet: the first page comes with a refresh.
+    QCOMPARE(QCoro::waitFor(store.loadUntil([](const ArtworkItem &item) { return item.id == "i7"; })), 7);
+    QCOMPARE(store.items().size(), 50);
+    QCOMPARE(QCoro::waitFor(store.loadUntil([](const ArtworkItem &item) { return item.id == "i60"; })), 60);
+    QCOMPARE(store.items().size(), 100);
+    // A page that fails ends the search; the next one goes on from where it stopped.
+    const auto byPath = [](const ArtworkItem &item) { return item.imagePath == "/images/i119.png"; };
+    QCOMPARE(QCoro::waitFor(store.loadUntil(byPath)), -1);
+    QCOMPARE(QCoro::waitFor(store.loadUntil(byPath)), 119);
+    QCOMPARE(QCoro::waitFor(store.loadUntil([](const ArtworkItem &item) { return item.id == "gone"; })), -1);
+    QCOMPARE(backend.requests("get_gallery").size(), 4);
 }
 
 QTEST_GUILESS_MAIN(GalleryStoreTest)

@@ -3,6 +3,7 @@
 #include "imaging/ImageCache.h"
 #include "imaging/ImageDecoding.h"
 
+#include <QCoro/QCoroTask>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,6 +25,7 @@ private slots:
     void boundedByCountAndCost();
     void requestsDecodeOffThreadAndDropFarAway();
     void failedRequestIsReported();
+    void loadImageWaitsForTheDecode();
     void pictureAsksOnceAndRemoveForgetsEverySize();
 
 private:
@@ -174,16 +176,45 @@ void ImageCacheTest::failedRequestIsReported()
     ImageCache cache;
     QSignalSpy failed(&cache, &ImageCache::imageFailed);
     QSignalSpy ready(&cache, &ImageCache::imageReady);
+    cache.setFailureRetryInterval(std::chrono::milliseconds(80));
     cache.requestImage(path);
     QTRY_COMPARE(failed.count(), 1);
     QVERIFY(cache.hasFailed({ path }));
-    cache.requestImage(path); // a placeholder's repaint does not retry
+    // A placeholder's repaint does not retry at once...
+    QCOMPARE(cache.picture({ path }).state, Picture::State::Failed);
     QCOMPARE(cache.queuedRequestCount(), 0);
+    QTest::qWait(20);
+    QCOMPARE(failed.count(), 1);
+    // ...but a later one does, and so does an explicit request.
+    QTRY_COMPARE_WITH_TIMEOUT((cache.picture({ path }), failed.count()), 2, 2000);
     writeImage(path, 64, 64);
-    cache.forgetFailures();
+    QCOMPARE(cache.picture({ path }).state, Picture::State::Failed); // still within the interval
     cache.requestImage(path);
     QTRY_COMPARE(ready.count(), 1);
     QCOMPARE(cache.cachedImage(path).size(), QSize(64, 64));
+}
+
+void ImageCacheTest::loadImageWaitsForTheDecode()
+{
+    const QString path = writeImage(m_dir.filePath("await.png"), 300, 200);
+    ImageCache cache;
+    cache.setMaxWorkers(1);
+    // A full image queued behind thumbnails is kept when the views drop what is far from view.
+    const QString other = writeImage(m_dir.filePath("other.png"), 300, 200);
+    cache.requestThumbnail(other, 256);
+    QImage loaded;
+    bool done = false;
+    [](ImageCache &cache, QString path, QImage &loaded, bool &done) -> QCoro::Task<> {
+        auto loading = cache.loadImage(path);
+        loaded = co_await std::move(loading);
+        done = true;
+    }(cache, path, loaded, done);
+    cache.retainRequests({});
+    QVERIFY(!done);
+    QTRY_VERIFY(done);
+    QCOMPARE(loaded.size(), QSize(300, 200));
+    QCOMPARE(QCoro::waitFor(cache.loadImage(path)).size(), QSize(300, 200)); // cached now
+    QVERIFY(QCoro::waitFor(cache.loadImage(m_dir.filePath("absent.jpg"))).isNull());
 }
 
 void ImageCacheTest::pictureAsksOnceAndRemoveForgetsEverySize()

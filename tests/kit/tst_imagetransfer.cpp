@@ -9,8 +9,7 @@
 #include <QTest>
 #include <QUrl>
 
-class ImageTransferTest : public QObject
-{
+class ImageTransferTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -43,7 +42,8 @@ private slots:
         QCOMPARE(QFileInfo(copy).suffix(), QStringLiteral("png"));
         QCOMPARE(QImageReader(copy).format(), QByteArray("png"));
         QCOMPARE(QImage(copy).size(), QSize(40, 30));
-        QCOMPARE(QFileInfo(dir.filePath("copies")).permissions() & QFile::Permissions(0x0077), QFile::Permissions()); // 0700
+        QCOMPARE(QFileInfo(dir.filePath("copies")).permissions() & QFile::Permissions(0x0077),
+            QFile::Permissions()); // 0700
         QCOMPARE(data.urls(), urls); // asked again: the same copy
     }
 
@@ -64,7 +64,7 @@ private slots:
         copyImageAndFile(image, path);
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         QVERIFY(data->hasImage());
-        QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
+        QCOMPARE(data->urls(), QList<QUrl>{ QUrl::fromLocalFile(path) });
     }
 };
 

@@ -1,10 +1,10 @@
 #include "gallery/ui/GalleryFilterPopover.h"
 
+#include "gallery/ui/ChoiceMenuButton.h"
 #include "kit/Icons.h"
 #include "kit/TextStyles.h"
 #include "kit/Theme.h"
 
-#include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,17 +22,13 @@ QDateTime withDay(const QDate &day, const QDateTime &previous)
     return QDateTime(day, previous.toLocalTime().time());
 }
 
-const QDateTime &distantPast()
-{
-    static const QDateTime past(QDate(1, 1, 1), QTime(0, 0));
-    return past;
-}
-
 } // namespace
 
 GalleryFilterPopover::GalleryFilterPopover(QWidget *parent) : QFrame(parent, Qt::Popup)
 {
     setObjectName(QStringLiteral("filterPopover"));
+    setAccessibleName(QStringLiteral("Filters"));
+    m_oldestDay = QDate::currentDate();
     // A click on the filter button while open only closes the popover; it must not reopen it at once.
     setAttribute(Qt::WA_NoMouseReplay);
     setFrameShape(QFrame::StyledPanel);
@@ -49,6 +45,7 @@ GalleryFilterPopover::GalleryFilterPopover(QWidget *parent) : QFrame(parent, Qt:
     m_model->setObjectName(QStringLiteral("filterModelField"));
     m_model->setPlaceholderText(QStringLiteral("Filter by model name..."));
     m_model->setClearButtonEnabled(true);
+    m_model->setAccessibleName(QStringLiteral("Model"));
     modelSection->addWidget(m_model);
     layout->addLayout(modelSection);
     connect(m_model, &QLineEdit::textEdited, this,
@@ -59,8 +56,10 @@ GalleryFilterPopover::GalleryFilterPopover(QWidget *parent) : QFrame(parent, Qt:
     auto *dateRow = new QHBoxLayout;
     m_from = new QDateEdit(this);
     m_from->setObjectName(QStringLiteral("filterDateFrom"));
+    m_from->setAccessibleName(QStringLiteral("From date"));
     m_to = new QDateEdit(this);
     m_to->setObjectName(QStringLiteral("filterDateTo"));
+    m_to->setAccessibleName(QStringLiteral("To date"));
     for (QDateEdit *picker : { m_from, m_to }) {
         picker->setCalendarPopup(true);
         picker->setMinimumDate(QDate(1, 1, 1));
@@ -78,7 +77,8 @@ GalleryFilterPopover::GalleryFilterPopover(QWidget *parent) : QFrame(parent, Qt:
     layout->addLayout(dateSection);
     connect(m_from, &QDateEdit::userDateChanged, this, [this](const QDate &day) {
         edit([&](GalleryFilterState &state) {
-            state.filterDateFrom = withDay(day, state.filterDateFrom.value_or(distantPast()));
+            state.filterDateFrom
+                = withDay(day, state.filterDateFrom.value_or(QDateTime(m_oldestDay, QTime(0, 0))));
         });
     });
     connect(m_to, &QDateEdit::userDateChanged, this, [this](const QDate &day) {
@@ -107,8 +107,9 @@ GalleryFilterPopover::GalleryFilterPopover(QWidget *parent) : QFrame(parent, Qt:
         } else {
             button->setIconSize(QSize(18, 18));
         }
-        button->setAccessibleName(
-            value == 0 ? QStringLiteral("Any rating") : QStringLiteral("%1 stars").arg(value));
+        button->setAccessibleName(value == 0 ? QStringLiteral("Any rating")
+                : value == 1                 ? QStringLiteral("1 star")
+                                             : QStringLiteral("%1 stars").arg(value));
         ratingRow->addWidget(button);
         m_ratingButtons.append(button);
         connect(button, &QToolButton::clicked, this,
@@ -120,13 +121,15 @@ GalleryFilterPopover::GalleryFilterPopover(QWidget *parent) : QFrame(parent, Qt:
 
     auto *sizeSection = new QVBoxLayout;
     sizeSection->addWidget(new QLabel(QStringLiteral("Size"), this));
-    m_size = new QComboBox(this);
-    m_size->setObjectName(QStringLiteral("filterSizeMenu"));
+    QStringList sizes;
     for (SizeCategory category : allSizeCategories)
-        m_size->addItem(rawValue(category));
+        sizes.append(rawValue(category));
+    m_size = new ChoiceMenuButton(QStringLiteral("Size"), sizes, this);
+    m_size->setObjectName(QStringLiteral("filterSizeMenu"));
+    m_size->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     sizeSection->addWidget(m_size);
     layout->addLayout(sizeSection);
-    connect(m_size, &QComboBox::activated, this, [this](int row) {
+    connect(m_size, &ChoiceMenuButton::activated, this, [this](int row) {
         edit([&](GalleryFilterState &state) { state.filterSizeCategory = allSizeCategories.value(row); });
     });
 
@@ -162,6 +165,12 @@ void GalleryFilterPopover::setState(const GalleryFilterState &state)
     updateControls();
 }
 
+void GalleryFilterPopover::setDateSpan(const QDate &oldest)
+{
+    m_oldestDay = oldest.isValid() ? oldest : QDate::currentDate();
+    updateControls();
+}
+
 void GalleryFilterPopover::edit(const std::function<void(GalleryFilterState &)> &change)
 {
     if (m_updating)
@@ -176,8 +185,9 @@ void GalleryFilterPopover::updateControls()
     m_updating = true;
     if (m_model->text() != m_state.filterModel)
         m_model->setText(m_state.filterModel);
-    m_from->setDate(m_state.filterDateFrom.value_or(distantPast()).toLocalTime().date());
-    m_to->setDate(m_state.filterDateTo.value_or(QDateTime::currentDateTime()).toLocalTime().date());
+    // An absent bound shows the gallery's own span: its oldest item's day, and today.
+    m_from->setDate(m_state.filterDateFrom ? m_state.filterDateFrom->toLocalTime().date() : m_oldestDay);
+    m_to->setDate(m_state.filterDateTo ? m_state.filterDateTo->toLocalTime().date() : QDate::currentDate());
     m_clearDates->setVisible(m_state.filterDateFrom || m_state.filterDateTo);
     m_ratingButtons[0]->setChecked(m_state.filterMinRating == 0);
     for (int value = 1; value <= 5; ++value) {
@@ -188,6 +198,7 @@ void GalleryFilterPopover::updateControls()
                              : Icons::icon(QStringLiteral("star"), TextStyle::secondary(palette())));
     }
     m_size->setCurrentIndex(int(allSizeCategories.indexOf(m_state.filterSizeCategory)));
+    m_size->setAccessibleName(QStringLiteral("Size: ") + rawValue(m_state.filterSizeCategory));
     const bool anyActive = m_state.activeFilterCount() > 0;
     m_divider->setVisible(anyActive);
     m_clearAll->setVisible(anyActive);

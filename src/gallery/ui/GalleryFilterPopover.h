@@ -4,7 +4,7 @@
 
 #include <QFrame>
 
-class QComboBox;
+class ChoiceMenuButton;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
@@ -20,6 +20,8 @@ public:
 
     // Shows the state's values without reporting them back.
     void setState(const GalleryFilterState &state);
+    // Where the date pickers start while their bound is absent: the oldest item's day and today.
+    void setDateSpan(const QDate &oldest);
     // Opens under the anchor, inside its window.
     void popUpBelow(QWidget *anchor);
 
@@ -31,13 +33,14 @@ private:
     void updateControls();
 
     GalleryFilterState m_state;
+    QDate m_oldestDay;
     bool m_updating = false;
     QLineEdit *m_model;
     QDateEdit *m_from;
     QDateEdit *m_to;
     QPushButton *m_clearDates;
     QList<QToolButton *> m_ratingButtons; // "Any", then stars 1-5
-    QComboBox *m_size;
+    ChoiceMenuButton *m_size;
     QFrame *m_divider;
     QPushButton *m_clearAll;
 };

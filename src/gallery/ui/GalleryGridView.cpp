@@ -1,17 +1,25 @@
 #include "gallery/ui/GalleryGridView.h"
 
 #include "gallery/GalleryItemModel.h"
+#include "gallery/GallerySelection.h"
 #include "gallery/ui/GalleryTileDelegate.h"
 #include "imaging/ImageCache.h"
 #include "kit/FlatScrollBarStyle.h"
+#include "kit/ImageTransfer.h"
 
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTimer>
 
-GalleryGridView::GalleryGridView(ImageCache &cache, GalleryTileDelegate &delegate, QWidget *parent)
-    : QListView(parent), m_cache(cache), m_delegate(delegate)
+GalleryGridView::GalleryGridView(
+    ImageCache &cache, GalleryTileDelegate &delegate, const GallerySelection &selection, QWidget *parent)
+    : QListView(parent), m_cache(cache), m_delegate(delegate), m_selection(selection)
 {
+    setAccessibleName(QStringLiteral("Artworks"));
     setItemDelegate(&delegate);
     setMouseTracking(true);
     setUniformItemSizes(true);
@@ -55,6 +63,9 @@ void GalleryGridView::setGridMode(bool grid)
         setGridSize(QSize());
         setSpacing(0);
     }
+    // Tiles are dragged out; list rows are not.
+    setDragEnabled(grid);
+    setDragDropMode(grid ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
     // Cards stand out on the window colour; list rows sit on the base colour as lists do.
     viewport()->setBackgroundRole(grid ? QPalette::Window : QPalette::Base);
     verticalScrollBar()->setBackgroundRole(viewport()->backgroundRole());
@@ -136,10 +147,142 @@ void GalleryGridView::resizeEvent(QResizeEvent *event)
     scheduleChecks();
 }
 
+void GalleryGridView::mousePressEvent(QMouseEvent *event)
+{
+    m_pressPosition = event->position().toPoint();
+    m_pressed = indexAt(m_pressPosition);
+    m_dragged = false;
+    if (!m_selection.isActive() || event->button() != Qt::LeftButton) {
+        QListView::mousePressEvent(event);
+        return;
+    }
+    // Selection mode: the click toggles on release (unless it became a drag); the current item
+    // and the list's own selection stay as they are.
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+}
+
 void GalleryGridView::mouseMoveEvent(QMouseEvent *event)
 {
-    QListView::mouseMoveEvent(event);
     m_delegate.setHovered(indexAt(event->position().toPoint()));
+    if (!m_selection.isActive()) {
+        QListView::mouseMoveEvent(event);
+        return;
+    }
+    if ((event->buttons() & Qt::LeftButton) && m_pressed.isValid() && !m_dragged && isGridMode()
+        && (event->position().toPoint() - m_pressPosition).manhattanLength()
+            >= QApplication::startDragDistance()) {
+        m_dragged = true;
+        dragTile(m_pressed);
+    }
+}
+
+void GalleryGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_selection.isActive() || event->button() != Qt::LeftButton) {
+        QListView::mouseReleaseEvent(event);
+        return;
+    }
+    const QModelIndex released = indexAt(event->position().toPoint());
+    if (!m_dragged && m_pressed.isValid() && released == m_pressed)
+        emit itemToggled(released);
+    m_pressed = QPersistentModelIndex();
+    event->accept();
+}
+
+void GalleryGridView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // In selection mode the second click of a double click is one more click, never an opening.
+    if (m_selection.isActive())
+        mousePressEvent(event);
+    else
+        QListView::mouseDoubleClickEvent(event);
+}
+
+void GalleryGridView::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const int key = event->key();
+    const bool galleryKey
+        = (plain
+              && (key == Qt::Key_Space || key == Qt::Key_F || (key >= Qt::Key_1 && key <= Qt::Key_5)
+                  || key == Qt::Key_Delete || key == Qt::Key_Backspace || key == Qt::Key_Escape))
+        || event->matches(QKeySequence::SelectAll);
+    if (galleryKey) {
+        event->ignore(); // the gallery's own keys, not the list's search and selection
+        return;
+    }
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        const QModelIndex current = currentIndex();
+        if (current.isValid())
+            emit contextMenuRequested(current, viewport()->mapToGlobal(visualRect(current).center()));
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void GalleryGridView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const bool byMouse = event->reason() == QContextMenuEvent::Mouse;
+    const QModelIndex index
+        = byMouse ? indexAt(viewport()->mapFromGlobal(event->globalPos())) : currentIndex();
+    if (!index.isValid())
+        return;
+    if (byMouse && !m_selection.isActive())
+        setCurrentIndex(index); // the menu's item becomes the current one
+    emit contextMenuRequested(
+        index, byMouse ? event->globalPos() : viewport()->mapToGlobal(visualRect(index).center()));
+    event->accept();
+}
+
+void GalleryGridView::startDrag(Qt::DropActions)
+{
+    const QModelIndex index = m_pressed.isValid() ? QModelIndex(m_pressed) : currentIndex();
+    if (index.isValid())
+        dragTile(index);
+}
+
+QMimeData *GalleryGridView::dragData(const QModelIndex &index) const
+{
+    return new PngCopyMimeData(index.data(GalleryItemModel::ImagePathRole).toString());
+}
+
+void GalleryGridView::dragTile(const QModelIndex &index)
+{
+    if (!isGridMode())
+        return;
+    const QString path = index.data(GalleryItemModel::ImagePathRole).toString();
+    QPixmap thumbnail;
+    const QImage picture = m_cache.cachedThumbnail(path, GalleryTileDelegate::thumbnailMaxSize);
+    if (!picture.isNull()) {
+        const qreal dpr = devicePixelRatioF();
+        thumbnail = QPixmap::fromImage(
+            picture.scaled(QSize(128, 128) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        thumbnail.setDevicePixelRatio(dpr);
+    }
+    dragImageData(viewport(), dragData(index), thumbnail);
+}
+
+void GalleryGridView::fadeToNextLayout()
+{
+    if (m_delegate.reducedMotion() || !isVisible())
+        return;
+    // What is on screen now, laid over the view and faded out as the tiles take their new places.
+    auto *before = new QLabel(viewport());
+    before->setPixmap(viewport()->grab());
+    before->setGeometry(viewport()->rect());
+    before->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *opacity = new QGraphicsOpacityEffect(before);
+    before->setGraphicsEffect(opacity);
+    before->show();
+    auto *fade = new QPropertyAnimation(opacity, "opacity", before);
+    fade->setDuration(300);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QPropertyAnimation::finished, before, &QObject::deleteLater);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void GalleryGridView::leaveEvent(QEvent *event)

@@ -39,6 +39,12 @@ bool GalleryPreviewPresenter::open(const QString &id)
         if (presenterRef)
             presenterRef->close();
     });
+    connect(
+        preview, &ImagePreviewView::reuseSettingsRequested, this, [this, presenterRef](const QString &path) {
+            if (presenterRef)
+                presenterRef->close();
+            emit reuseSettingsRequested(path);
+        });
     m_preview = preview;
     return true;
 }

@@ -27,6 +27,10 @@ public:
     bool open(const QString &id);
     ImagePreviewView *current() const { return m_preview; }
 
+signals:
+    // The preview's "Reuse Settings"; the preview closes, as the user goes to the Generate form.
+    void reuseSettingsRequested(const QString &imagePath);
+
 private:
     SheetPresenter &sheets();
 

@@ -1,6 +1,7 @@
 #include "gallery/ui/GalleryTileDelegate.h"
 
 #include "gallery/GalleryItemModel.h"
+#include "gallery/GallerySelection.h"
 #include "imaging/ImageCache.h"
 #include "kit/Icons.h"
 #include "kit/TextStyles.h"
@@ -70,8 +71,9 @@ const ArtworkItem &itemOf(const QModelIndex &index, ArtworkItem &fallback)
 
 } // namespace
 
-GalleryTileDelegate::GalleryTileDelegate(ImageCache &cache, QObject *parent)
-    : QStyledItemDelegate(parent), m_cache(cache)
+GalleryTileDelegate::GalleryTileDelegate(
+    ImageCache &cache, const GallerySelection &selection, QObject *parent)
+    : QStyledItemDelegate(parent), m_cache(cache), m_selection(selection)
 {
     connect(&m_renderer, &GalleryTileRenderer::ready, this, &GalleryTileDelegate::stillReady);
     m_hoverAnimation.setDuration(150);
@@ -139,6 +141,30 @@ QRect GalleryTileDelegate::favoriteBadgeRect(const QRect &image)
 QRect GalleryTileDelegate::ratingBadgeRect(const QRect &image)
 {
     return Rendering::ratingBadgeRect(image);
+}
+
+QRect GalleryTileDelegate::selectionMarkRect(const QRect &image)
+{
+    const int side = image.height() >= 120 ? 26 : 20;
+    const int inset = image.height() >= 120 ? 8 : 3;
+    return { image.right() - inset - side + 1, image.bottom() - inset - side + 1, side, side };
+}
+
+void GalleryTileDelegate::paintSelectionMark(QPainter *painter, const QRect &image, const QString &id) const
+{
+    if (!m_selection.isActive())
+        return;
+    // A filled accent check when chosen, an empty ring otherwise, on a disc that reads on any picture.
+    const QRect mark = selectionMarkRect(image);
+    const bool chosen = m_selection.contains(id);
+    const qreal dpr = painter->device()->devicePixelRatioF();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(chosen ? QColor(Qt::white) : QColor(0, 0, 0, 90));
+    painter->drawEllipse(QRectF(mark).adjusted(1, 1, -1, -1));
+    painter->drawPixmap(mark.topLeft(),
+        chosen
+            ? Icons::pixmap(QStringLiteral("checkmark.circle.fill"), Theme::studioPurple(), mark.width(), dpr)
+            : Icons::pixmap(QStringLiteral("circle"), Qt::white, mark.width(), dpr));
 }
 
 QString GalleryTileDelegate::relativeTime(const QDateTime &when, const QDateTime &now)
@@ -311,6 +337,7 @@ void GalleryTileDelegate::paintTile(QPainter *painter, const QStyleOptionViewIte
         painter->drawRoundedRect(
             QRectF(card).adjusted(1, 1, -1, -1), Rendering::cornerRadius, Rendering::cornerRadius);
     }
+    paintSelectionMark(painter, Rendering::imageRect(card), item.id);
 }
 
 void GalleryTileDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option,
@@ -327,6 +354,9 @@ void GalleryTileDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem
         = m_renderer.image(jobFor(item, pictureFor(item.imagePath), row.size(), option, dpr), index);
     if (!still.isNull())
         painter->drawImage(row.topLeft(), still);
+    const int side = Rendering::listImageSide;
+    paintSelectionMark(
+        painter, QRect(row.left() + 8, row.top() + (row.height() - side) / 2, side, side), item.id);
 }
 
 bool GalleryTileDelegate::helpEvent(

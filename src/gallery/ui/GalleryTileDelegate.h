@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QVariantAnimation>
 
+class GallerySelection;
 class ImageCache;
 
 // Paints one gallery item: a tile of the grid (thumbnail, badges, prompt, model, size, relative
@@ -24,7 +25,7 @@ public:
     // Half the gap between tiles: a cell is the card with this margin all round.
     static constexpr int cellMargin = 8;
 
-    GalleryTileDelegate(ImageCache &cache, QObject *parent = nullptr);
+    GalleryTileDelegate(ImageCache &cache, const GallerySelection &selection, QObject *parent = nullptr);
 
     void setMode(Mode mode) { m_mode = mode; }
     Mode mode() const { return m_mode; }
@@ -53,6 +54,8 @@ public:
     }
     static QRect favoriteBadgeRect(const QRect &imageRect);
     static QRect ratingBadgeRect(const QRect &imageRect);
+    // Where a tile's or row's selection mark sits in selection mode.
+    static QRect selectionMarkRect(const QRect &imageRect);
     static QString relativeTime(const QDateTime &when, const QDateTime &now);
 
     // The cache key of the picture a row shows in the current mode.
@@ -78,8 +81,10 @@ private:
     GalleryTileRenderer::Job jobFor(const ArtworkItem &item, GalleryTileRendering::Picture picture,
         QSize size, const QStyleOptionViewItem &option, qreal devicePixelRatio) const;
     QSize tileSize(const QRect &cell) const;
+    void paintSelectionMark(QPainter *painter, const QRect &image, const QString &id) const;
 
     ImageCache &m_cache;
+    const GallerySelection &m_selection;
     Mode m_mode = Mode::Grid;
     int m_tileWidth = 220;
     bool m_reducedMotion = false;

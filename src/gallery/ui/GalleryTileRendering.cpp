@@ -57,9 +57,21 @@ void drawPicture(QPainter &painter, const QRect &frame, const Picture &picture, 
         return;
     }
     painter.fillRect(frame, look.surface);
-    if (picture.state == Picture::State::Failed) {
-        const QRect icon(frame.center() - QPoint(iconSide / 2, iconSide / 2), QSize(iconSide, iconSide));
-        drawGlyph(painter, icon, look, placeholder);
+    if (picture.state != Picture::State::Failed)
+        return;
+    const QFont small = smallFont(look.font);
+    const QFontMetrics metrics(small);
+    // A frame with room for it also says so in words.
+    const bool words = frame.height() >= iconSide + 2 * metrics.height();
+    const int top = frame.center().y() - (words ? (iconSide + 6 + metrics.height()) / 2 : iconSide / 2);
+    const QRect icon(frame.center().x() - iconSide / 2, top, iconSide, iconSide);
+    drawGlyph(painter, icon, look, placeholder);
+    if (words) {
+        painter.setFont(small);
+        painter.setPen(secondary(look.palette));
+        painter.drawText(QRect(frame.left(), icon.bottom() + 6, frame.width(), metrics.height()),
+            Qt::AlignCenter,
+            metrics.elidedText(QStringLiteral("Image not available"), Qt::ElideRight, frame.width() - 8));
     }
 }
 

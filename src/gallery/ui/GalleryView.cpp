@@ -1,8 +1,11 @@
 #include "gallery/ui/GalleryView.h"
 
 #include "backend/BackendViewModel.h"
+#include "gallery/ui/ChoiceMenuButton.h"
+#include "gallery/ui/GalleryBatchBar.h"
 #include "gallery/ui/GalleryFilterPopover.h"
 #include "gallery/ui/GalleryGridView.h"
+#include "gallery/ui/GalleryItemCommands.h"
 #include "gallery/ui/GalleryPreviewPresenter.h"
 #include "gallery/ui/GalleryTileDelegate.h"
 #include "imaging/ImageCache.h"
@@ -11,24 +14,29 @@
 #include "kit/TextStyles.h"
 #include "kit/Theme.h"
 #include "shell/MotionPreference.h"
+#include "shell/ToastManager.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPromise>
 #include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <QCoro/QCoroFuture>
 
 namespace {
 
@@ -53,6 +61,15 @@ QPixmap logoPixmap(int side, qreal dpr)
     return pixmap;
 }
 
+// The day of the oldest loaded item, where the date filter's lower bound starts; today when none.
+QDate oldestDay(const QList<ArtworkItem> &items)
+{
+    QDateTime oldest = QDateTime::currentDateTime();
+    for (const ArtworkItem &item : items)
+        oldest = std::min(oldest, item.createdAt);
+    return oldest.toLocalTime().date();
+}
+
 QString countText(qsizetype shown, qint64 total)
 {
     return QStringLiteral("%1 of %2 images").arg(shown).arg(total);
@@ -63,10 +80,17 @@ QString countText(qsizetype shown, qint64 total)
 GalleryView::GalleryView(
     BackendViewModel &backend, ImageCache &cache, const QString &windowStateGroup, QWidget *parent)
     : QWidget(parent), m_backend(backend), m_cache(cache), m_windowState(windowStateGroup), m_store(),
-      m_model(m_store)
+      m_model(m_store), m_deletion(m_store, ToastManager::shared()),
+      m_actions(m_store, ToastManager::shared()), m_batch(m_store, m_selection, ToastManager::shared())
 {
     setObjectName(QStringLiteral("galleryView"));
     m_previews = new GalleryPreviewPresenter(m_store, m_backend, m_cache, *this);
+    connect(m_previews, &GalleryPreviewPresenter::reuseSettingsRequested, this,
+        &GalleryView::reuseSettingsRequested);
+    m_commands = new GalleryItemCommands(m_store, m_cache, m_actions, m_deletion, *this);
+    connect(
+        m_commands, &GalleryItemCommands::reuseSettingsRequested, this, &GalleryView::reuseSettingsRequested);
+    m_model.setSelection(&m_selection);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -80,6 +104,9 @@ GalleryView::GalleryView(
     layout->addWidget(divider);
     buildContent();
     layout->addWidget(m_pages, 1);
+    m_batchBar = new GalleryBatchBar(m_selection, m_batch, this);
+    m_batchBar->hide();
+    layout->addWidget(m_batchBar);
 
     auto *refreshShortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), this);
     refreshShortcut->setObjectName(QStringLiteral("refreshShortcut"));
@@ -99,6 +126,18 @@ GalleryView::GalleryView(
     connect(&m_store, &GalleryStore::hasMoreChanged, this, &GalleryView::checkPaging);
     connect(&m_store, &GalleryStore::collectionsChanged, this, &GalleryView::updateCollectionMenu);
     connect(&m_store, &GalleryStore::itemsReset, this, [this] { m_cache.forgetFailures(); });
+    // Items that leave (deleted) or come back (undone) fade rather than jump.
+    connect(&m_store, &GalleryStore::itemsAboutToBeRemoved, m_grid, &GalleryGridView::fadeToNextLayout);
+    connect(&m_store, &GalleryStore::itemAboutToBeInserted, m_grid, &GalleryGridView::fadeToNextLayout);
+    connect(&m_backend, &BackendViewModel::isConnectedChanged, this, &GalleryView::loadWhenConnected);
+    connect(&m_selection, &GallerySelection::activeChanged, this, [this](bool on) {
+        m_batchBar->setVisible(on);
+        updateToolbar();
+        m_grid->viewport()->update();
+        emit selectionModeChanged(on);
+    });
+    connect(
+        &m_selection, &GallerySelection::selectionChanged, m_grid->viewport(), qOverload<>(&QWidget::update));
 
     restoreWindowState();
     updateCollectionMenu();
@@ -130,8 +169,19 @@ void GalleryView::buildToolbar(QWidget *row)
     m_search->setToolTip(
         QStringLiteral("Search by prompt text, tags, model name, or artwork title (Ctrl+F)"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(Icons::icon(QStringLiteral("magnifyingglass"), TextStyle::secondary(palette())),
-        QLineEdit::LeadingPosition);
+    // Named for screen readers, which do not read the placeholder behind the tooltip.
+    m_search->setAccessibleName(QStringLiteral("Search prompts, tags, models"));
+    m_search->setAccessibleDescription(m_search->toolTip());
+    QAction *magnifier
+        = m_search->addAction(Icons::icon(QStringLiteral("magnifyingglass"), TextStyle::secondary(palette())),
+            QLineEdit::LeadingPosition);
+    magnifier->setText(QStringLiteral("Search"));
+    magnifier->setObjectName(QStringLiteral("searchIconAction"));
+    connect(magnifier, &QAction::triggered, m_search, qOverload<>(&QWidget::setFocus));
+    if (auto *clear = m_search->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"))) {
+        clear->setText(QStringLiteral("Clear search"));
+        clear->setToolTip(QStringLiteral("Clear search"));
+    }
     layout->addWidget(m_search, 1);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         GalleryFilterState state = m_state;
@@ -139,15 +189,17 @@ void GalleryView::buildToolbar(QWidget *row)
         setState(state);
     });
 
-    m_sort = new QComboBox(row);
+    QStringList orders;
+    for (SortOrder order : allSortOrders)
+        orders.append(rawValue(order));
+    m_sort = new ChoiceMenuButton(QStringLiteral("Sort"), orders, row);
     m_sort->setObjectName(QStringLiteral("sortMenu"));
     m_sort->setFixedWidth(100);
-    for (SortOrder order : allSortOrders)
-        m_sort->addItem(rawValue(order));
     m_sort->setToolTip(QStringLiteral("Sort gallery by date or rating"));
+    m_sort->setAccessibleDescription(m_sort->toolTip());
     layout->addWidget(m_sort);
-    connect(
-        m_sort, &QComboBox::activated, this, [this](int index) { setSortOrder(allSortOrders.value(index)); });
+    connect(m_sort, &ChoiceMenuButton::activated, this,
+        [this](int index) { setSortOrder(allSortOrders.value(index)); });
 
     m_viewSwitch = new QWidget(row);
     m_viewSwitch->setObjectName(QStringLiteral("viewSwitch"));
@@ -160,9 +212,11 @@ void GalleryView::buildToolbar(QWidget *row)
     m_gridButton = new QToolButton(m_viewSwitch);
     m_gridButton->setObjectName(QStringLiteral("gridModeButton"));
     m_gridButton->setIcon(Icons::paletteIcon(QStringLiteral("square.grid.2x2")));
+    m_gridButton->setAccessibleName(QStringLiteral("Grid view"));
     m_listButton = new QToolButton(m_viewSwitch);
     m_listButton->setObjectName(QStringLiteral("listModeButton"));
     m_listButton->setIcon(Icons::paletteIcon(QStringLiteral("list.bullet")));
+    m_listButton->setAccessibleName(QStringLiteral("List view"));
     for (QToolButton *button : { m_gridButton, m_listButton }) {
         button->setCheckable(true);
         button->setIconSize(QSize(16, 16));
@@ -199,6 +253,7 @@ void GalleryView::buildToolbar(QWidget *row)
             return;
         }
         m_popover->setState(m_state);
+        m_popover->setDateSpan(oldestDay(m_store.items()));
         m_popover->adjustSize();
         m_popover->popUpBelow(m_filterButton);
     });
@@ -217,11 +272,7 @@ void GalleryView::buildToolbar(QWidget *row)
     m_selectionButton->setCheckable(true);
     m_selectionButton->setIconSize(QSize(toolbarIconSize, toolbarIconSize));
     layout->addWidget(m_selectionButton);
-    connect(m_selectionButton, &QToolButton::toggled, this, [this](bool on) {
-        m_selectionMode = on;
-        updateToolbar();
-        emit selectionModeChanged(on);
-    });
+    connect(m_selectionButton, &QToolButton::toggled, &m_selection, &GallerySelection::setActive);
 
     m_collectionButton = new QToolButton(row);
     m_collectionButton->setObjectName(QStringLiteral("collectionMenu"));
@@ -312,6 +363,10 @@ void GalleryView::buildContent()
     m_emptyText->setTextFormat(Qt::PlainText);
     TextStyle::makeSecondary(m_emptyText);
     empty->addWidget(m_emptyText);
+    m_clearFilters = new QPushButton(QStringLiteral("Clear All Filters"), m_emptyPage);
+    m_clearFilters->setObjectName(QStringLiteral("emptyClearFiltersButton"));
+    connect(m_clearFilters, &QPushButton::clicked, this, &GalleryView::clearFiltersForEmptyState);
+    empty->addWidget(m_clearFilters, 0, Qt::AlignHCenter);
     m_startCreating = new QPushButton(QStringLiteral("Start Creating"), m_emptyPage);
     m_startCreating->setObjectName(QStringLiteral("startCreatingButton"));
     m_startCreating->setDefault(true);
@@ -349,17 +404,21 @@ void GalleryView::buildContent()
     m_hint->setVisible(!Preferences::shared().flag(Preference::HasSeenGalleryHint));
     content->addWidget(m_hint);
 
-    m_delegate = new GalleryTileDelegate(m_cache, this);
-    m_grid = new GalleryGridView(m_cache, *m_delegate, m_contentPage);
+    m_delegate = new GalleryTileDelegate(m_cache, m_selection, this);
+    m_grid = new GalleryGridView(m_cache, *m_delegate, m_selection, m_contentPage);
     m_grid->setObjectName(QStringLiteral("galleryItems"));
     m_grid->setModel(&m_model);
     content->addWidget(m_grid, 1);
-    connect(m_grid, &GalleryGridView::scrolledToEnd, this, &GalleryView::checkPaging);
-    // Double click or Enter on an item opens its preview; in selection mode a click selects.
-    connect(m_grid, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
-        if (!m_selectionMode && index.isValid())
-            openPreview(m_model.itemAt(index.row()).id);
+    m_model.setPictureUnavailable([this](const ArtworkItem &item) {
+        return m_cache.hasFailed(m_delegate->pictureSize(item.imagePath));
     });
+    connect(m_grid, &GalleryGridView::scrolledToEnd, this, &GalleryView::checkPaging);
+    // Double click or Enter: the item's action (its preview, or in selection mode a toggle).
+    connect(m_grid, &QAbstractItemView::activated, this, &GalleryView::itemAction);
+    connect(m_grid, &GalleryGridView::itemToggled, this, [this](const QModelIndex &index) {
+        m_selection.toggle(index.data(GalleryItemModel::IdRole).toString());
+    });
+    connect(m_grid, &GalleryGridView::contextMenuRequested, this, &GalleryView::showItemMenu);
 
     m_loadingMore = new QWidget(m_contentPage);
     m_loadingMore->setObjectName(QStringLiteral("loadingMoreRow"));
@@ -383,11 +442,27 @@ void GalleryView::showEvent(QShowEvent *event)
         return;
     m_store.setBackend(&m_backend);
     restoreWindowState();
+    // Each appearance reloads; before the backend answers, the load waits for it (a refresh sent
+    // now would fail and leave the gallery looking empty).
+    m_waitingForBackend = true;
+    loadWhenConnected();
+    updateContent();
+}
+
+void GalleryView::loadWhenConnected()
+{
+    if (!m_backend.isConnected())
+        return;
+    // A backend that comes back after the gallery failed to load is asked again.
+    if (!m_waitingForBackend && (m_store.hasLoaded() || !isVisible()))
+        return;
+    m_waitingForBackend = false;
     [](QPointer<GalleryView> self) -> QCoro::Task<> {
         co_await self->m_store.refresh();
         if (self)
             co_await self->m_store.refreshCollections();
     }(this);
+    updateContent();
 }
 
 void GalleryView::refresh()
@@ -465,8 +540,8 @@ void GalleryView::updateToolbar()
     const QString switchLabel
         = grid ? QStringLiteral("Switch to list view") : QStringLiteral("Switch to grid view");
     m_viewSwitch->setAccessibleName(switchLabel);
-    m_gridButton->setAccessibleName(switchLabel);
-    m_listButton->setAccessibleName(switchLabel);
+    m_gridButton->setAccessibleDescription(switchLabel);
+    m_listButton->setAccessibleDescription(switchLabel);
 
     const bool favorites = m_state.showFavoritesOnly;
     m_favorites->setChecked(favorites);
@@ -488,14 +563,15 @@ void GalleryView::updateToolbar()
             : QStringLiteral("Filter gallery"));
     tint(m_filterButton, count > 0 ? Theme::studioPurple() : QColor());
 
-    m_selectionButton->setChecked(m_selectionMode);
-    m_selectionButton->setIcon(m_selectionMode
+    const bool selecting = m_selection.isActive();
+    m_selectionButton->setChecked(selecting);
+    m_selectionButton->setIcon(selecting
             ? Icons::icon(QStringLiteral("checkmark.circle.fill"), Theme::studioPurple())
             : Icons::paletteIcon(QStringLiteral("checkmark.circle")));
-    m_selectionButton->setToolTip(m_selectionMode ? QStringLiteral("Exit selection mode (Esc)")
-                                                  : QStringLiteral("Enter selection mode"));
+    m_selectionButton->setToolTip(
+        selecting ? QStringLiteral("Exit selection mode (Esc)") : QStringLiteral("Enter selection mode"));
     m_selectionButton->setAccessibleName(
-        m_selectionMode ? QStringLiteral("Exit selection mode") : QStringLiteral("Enter selection mode"));
+        selecting ? QStringLiteral("Exit selection mode") : QStringLiteral("Enter selection mode"));
 
     const QString collection = m_state.selectedCollection.value_or(QString());
     const QString collectionText = m_state.selectedCollection ? collection : QStringLiteral("All");
@@ -554,13 +630,16 @@ void GalleryView::updateContent()
 {
     if (!m_pages)
         return;
-    if (m_store.isLoading() && m_store.items().isEmpty()) {
+    if ((m_store.isLoading() || m_waitingForBackend) && m_store.items().isEmpty()) {
         m_pages->setCurrentWidget(m_loadingPage);
         return;
     }
     if (m_model.rowCount() == 0) {
         const int side = 100;
         const int symbolSide = 56;
+        // The filters that can hide every loaded item, and that "Clear All Filters" clears here.
+        const bool filtered = m_state.activeFilterCount() > 0 || m_state.selectedCollection.has_value();
+        m_clearFilters->setVisible(!m_state.showFavoritesOnly && filtered && !m_store.items().isEmpty());
         if (m_state.showFavoritesOnly) {
             m_emptyIcon->setFixedSize(symbolSide, symbolSide);
             m_emptyIcon->setPixmap(Icons::pixmap(
@@ -575,6 +654,15 @@ void GalleryView::updateContent()
                 TextStyle::secondary(palette()), symbolSide, devicePixelRatioF()));
             m_emptyTitle->setText(QStringLiteral("No results for \"") + m_state.searchText + u'"');
             m_emptyText->hide();
+            m_startCreating->hide();
+        } else if (!m_store.items().isEmpty()) {
+            // Filters hide every loaded item: the gallery is not empty, so it does not say so.
+            m_emptyIcon->setFixedSize(symbolSide, symbolSide);
+            m_emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("line.3.horizontal.decrease.circle"),
+                TextStyle::secondary(palette()), symbolSide, devicePixelRatioF()));
+            m_emptyTitle->setText(QStringLiteral("No Matching Artwork"));
+            m_emptyText->setText(QStringLiteral("None of the loaded artwork passes the filters."));
+            m_emptyText->show();
             m_startCreating->hide();
         } else {
             m_emptyIcon->setPixmap(logoPixmap(side, devicePixelRatioF()));
@@ -643,4 +731,160 @@ bool GalleryView::revealItem(const QString &id)
     m_grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     m_grid->scrollTo(index, QAbstractItemView::PositionAtCenter);
     return true;
+}
+
+void GalleryView::itemAction(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    const QString id = index.data(GalleryItemModel::IdRole).toString();
+    if (m_selection.isActive())
+        m_selection.toggle(id);
+    else
+        openPreview(id);
+}
+
+void GalleryView::showItemMenu(const QModelIndex &index, const QPoint &globalPosition)
+{
+    if (index.isValid())
+        m_commands->showContextMenu(
+            index.data(GalleryItemModel::IdRole).toString(), globalPosition, m_state.selectedCollection);
+}
+
+void GalleryView::keyPressEvent(QKeyEvent *event)
+{
+    if (!handleItemKey(event))
+        QWidget::keyPressEvent(event); // passed on
+}
+
+bool GalleryView::handleItemKey(QKeyEvent *event)
+{
+    const bool selecting = m_selection.isActive();
+    if (event->matches(QKeySequence::SelectAll)) {
+        // All shown items in selection mode; no effect in the gallery otherwise.
+        if (selecting) {
+            QStringList ids;
+            ids.reserve(m_model.rowCount());
+            for (int row = 0; row < m_model.rowCount(); ++row)
+                ids.append(m_model.itemAt(row).id);
+            m_selection.selectAll(ids);
+        }
+        return true;
+    }
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString current = selectedItemID();
+    const bool loaded = !current.isEmpty() && m_store.indexOf(current) >= 0;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (!selecting)
+            return false;
+        m_selection.setActive(false);
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (selecting && !m_selection.isEmpty()) {
+            m_batchBar->confirmDelete();
+            return true;
+        }
+        if (!loaded)
+            return false;
+        m_commands->confirmDelete(current, [this] { m_grid->selectionModel()->clear(); });
+        return true;
+    case Qt::Key_Space:
+        if (!loaded)
+            return false;
+        // The item's own action: its preview, or in selection mode choosing it.
+        if (selecting)
+            m_selection.toggle(current);
+        else
+            openPreview(current);
+        return true;
+    case Qt::Key_F:
+        if (!loaded)
+            return false;
+        m_actions.toggleFavorite(current);
+        return true;
+    case Qt::Key_1:
+    case Qt::Key_2:
+    case Qt::Key_3:
+    case Qt::Key_4:
+    case Qt::Key_5:
+        if (!loaded)
+            return false;
+        m_actions.setRating(current, event->key() - Qt::Key_0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void GalleryView::clearFiltersForEmptyState()
+{
+    // The popover's filters and the collection; a search text stays, as in the popover.
+    GalleryFilterState state = m_state;
+    state.clearPopoverFilters();
+    state.selectedCollection.reset();
+    setState(state);
+}
+
+QCoro::Task<> GalleryView::flushPendingDeletion()
+{
+    auto flushing = m_deletion.flush();
+    co_await std::move(flushing);
+}
+
+QCoro::Task<bool> GalleryView::openItem(QString id)
+{
+    std::function<bool(const ArtworkItem &)> found = [id](const ArtworkItem &item) { return item.id == id; };
+    auto opening = openFirst(std::move(found));
+    co_return co_await std::move(opening);
+}
+
+QCoro::Task<bool> GalleryView::openItemWithImage(QString imagePath)
+{
+    std::function<bool(const ArtworkItem &)> found
+        = [imagePath](const ArtworkItem &item) { return item.imagePath == imagePath; };
+    auto opening = openFirst(std::move(found));
+    co_return co_await std::move(opening);
+}
+
+QCoro::Task<bool> GalleryView::openFirst(std::function<bool(const ArtworkItem &)> found)
+{
+    QPointer self(this);
+    m_store.setBackend(&m_backend);
+    auto waiting = waitForBackend();
+    const bool connected = co_await std::move(waiting);
+    if (!self || !connected)
+        co_return false;
+    auto loading = m_store.loadUntil(std::move(found));
+    const qsizetype row = co_await std::move(loading);
+    if (!self || row < 0)
+        co_return false;
+    const QString id = m_store.items().at(row).id;
+    co_return revealItem(id) && openPreview(id);
+}
+
+QCoro::Task<bool> GalleryView::waitForBackend()
+{
+    if (m_backend.isConnected())
+        co_return true;
+    // Until the backend answers its first ping, or for half a minute.
+    auto answered = std::make_shared<QPromise<void>>();
+    answered->start();
+    QFuture<void> done = answered->future();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    const auto finish = [answered, connection] {
+        QObject::disconnect(*connection);
+        if (!answered->future().isFinished())
+            answered->finish();
+    };
+    *connection = connect(&m_backend, &BackendViewModel::isConnectedChanged, this, [finish](bool connected) {
+        if (connected)
+            finish();
+    });
+    QTimer::singleShot(std::chrono::seconds(30), this, finish);
+    QPointer self(this);
+    co_await done;
+    co_return self &&m_backend.isConnected();
 }

@@ -2,13 +2,15 @@
 
 #include "backend/BackendViewModel.h"
 #include "backend/RPCModels.h"
+#include "gallery/GalleryItemActions.h"
 #include "gallery/GalleryStore.h"
+#include "gallery/ui/ArtworkFileActions.h"
+#include "gallery/ui/GalleryAlerts.h"
 #include "imaging/ImageCache.h"
 #include "kit/FlatScrollBarStyle.h"
 #include "kit/FlowLayout.h"
 #include "kit/Icons.h"
 #include "kit/ImageComparisonView.h"
-#include "kit/ImageExportPanel.h"
 #include "kit/PreviewImageArea.h"
 #include "kit/ShareMenu.h"
 #include "kit/TextStyles.h"
@@ -17,13 +19,10 @@
 #include "shell/UserFriendlyError.h"
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QGraphicsOpacityEffect>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -76,7 +75,8 @@ QToolButton *headerButton(const QString &icon, const QString &label, QWidget *pa
 
 ImagePreviewView::ImagePreviewView(
     ArtworkItem item, GalleryStore &store, BackendViewModel &backend, ImageCache &cache, QWidget *parent)
-    : QWidget(parent), m_item(std::move(item)), m_store(store), m_backend(backend), m_cache(cache)
+    : QWidget(parent), m_item(std::move(item)), m_store(store), m_backend(backend), m_cache(cache),
+      m_actions(new GalleryItemActions(store, ToastManager::shared(), this))
 {
     setObjectName(QStringLiteral("imagePreview"));
     setMinimumSize(800, 600);
@@ -117,18 +117,6 @@ ImagePreviewView::ImagePreviewView(
             m_item.favorite = items[row].favorite;
             updateRatingAndFavorite();
         }
-    });
-    connect(&m_cache, &ImageCache::imageReady, this, [this](const QString &path, double maxSize) {
-        if (maxSize > 0)
-            return;
-        if (path == m_item.imagePath)
-            showLoadedImage();
-        else if (!m_upscaledPath.isEmpty() && path == m_upscaledPath)
-            updateComparison();
-    });
-    connect(&m_cache, &ImageCache::imageFailed, this, [this](const QString &path, double maxSize) {
-        if (maxSize == 0 && path == m_item.imagePath)
-            m_imageArea->setMissing(m_item.imagePath);
     });
     loadImage();
     updateZoomText();
@@ -410,25 +398,25 @@ QWidget *ImagePreviewView::buildActions()
         &ImagePreviewView::copyImage);
     add("revealButton", tr("Reveal in File Manager"), QStringLiteral("folder"),
         tr("Open the folder containing this image"), &ImagePreviewView::revealImage);
+    QPushButton *reuse
+        = add("reuseSettingsButton", tr("Reuse Settings"), QStringLiteral("arrow.uturn.backward"),
+            tr("Fill the Generate form with this image's prompt and settings"), nullptr);
+    connect(reuse, &QPushButton::clicked, this, [this] { emit reuseSettingsRequested(m_item.imagePath); });
     return actions;
 }
 
-void ImagePreviewView::loadImage()
+QCoro::Task<> ImagePreviewView::loadImage()
 {
-    if (!m_cache.cachedImage(m_item.imagePath).isNull())
-        showLoadedImage();
+    QPointer self(this);
+    // Decoded off the main thread; a file that cannot be read (also on a second opening) says so.
+    auto loading = m_cache.loadImage(m_item.imagePath);
+    const QImage image = co_await std::move(loading);
+    if (!self)
+        co_return;
+    if (image.isNull())
+        m_imageArea->setMissing(m_item.imagePath);
     else
-        m_cache.requestImage(m_item.imagePath); // decoded off the main thread; imageReady shows it
-}
-
-void ImagePreviewView::showLoadedImage()
-{
-    m_imageArea->setImage(m_cache.cachedImage(m_item.imagePath));
-}
-
-QImage ImagePreviewView::currentImage() const
-{
-    return m_cache.cachedImage(m_item.imagePath);
+        m_imageArea->setImage(image);
 }
 
 void ImagePreviewView::updateZoomText()
@@ -462,35 +450,20 @@ void ImagePreviewView::toggleInfo()
 
 void ImagePreviewView::rate(int stars)
 {
-    [](QPointer<ImagePreviewView> self, GalleryStore &store, QString id, int stars) -> QCoro::Task<> {
-        auto change = store.setRating(id, stars);
-        co_await std::move(change);
-        if (self)
-            ToastManager::shared().show(
-                QStringLiteral("Rated ") + QString(stars, QChar(0x2605)), ToastStyle::Success, toastSeconds);
-    }(this, m_store, m_item.id, stars);
+    m_actions->setRating(m_item.id, stars);
 }
 
 void ImagePreviewView::toggleFavorite()
 {
-    const QString message = m_item.favorite ? tr("Removed from favorites") : tr("Added to favorites");
     // The switch shows the store's value, which the optimistic toggle changes at once.
     m_favorite->setChecked(m_item.favorite);
-    [](QPointer<ImagePreviewView> self, GalleryStore &store, QString id, QString message) -> QCoro::Task<> {
-        auto change = store.toggleFavorite(id);
-        co_await std::move(change);
-        if (self)
-            ToastManager::shared().show(message, ToastStyle::Success, toastSeconds);
-    }(this, m_store, m_item.id, message);
+    m_actions->toggleFavorite(m_item.id);
 }
 
 void ImagePreviewView::exportImage()
 {
-    const QImage image = currentImage();
-    if (image.isNull())
-        return;
     QPointer<ImagePreviewView> self(this);
-    exportImageWithFormatPanel(this, image, QStringLiteral("artwork-") + m_item.id.left(8),
+    ArtworkFileActions::exportAs(this, m_cache, m_item.imagePath, GalleryItemActions::exportName(m_item.id),
         [self](const std::optional<QString> &error) {
             if (!self)
                 return;
@@ -503,16 +476,15 @@ void ImagePreviewView::exportImage()
 
 void ImagePreviewView::upscaleItem()
 {
-    const QImage original = currentImage();
-    runUpscale(original);
+    runUpscale();
 }
 
-QCoro::Task<> ImagePreviewView::runUpscale(QImage original)
+QCoro::Task<> ImagePreviewView::runUpscale()
 {
     QPointer<ImagePreviewView> self(this);
-    m_originalImage = original.isNull() ? std::nullopt : std::optional<QImage>(original);
     setStatusMessage(tr("Upscaling..."));
     BackendViewModel &backend = m_backend;
+    ImageCache &cache = m_cache;
     const QString path = m_item.imagePath;
     const QString method = QStringLiteral("auto");
     UpscaleResultData result;
@@ -531,11 +503,24 @@ QCoro::Task<> ImagePreviewView::runUpscale(QImage original)
         setExportError(userFriendlyError(failure));
         co_return;
     }
-    m_upscaledPath = result.imagePath;
-    m_cache.remove(m_upscaledPath); // a file of that name may have been shown before
-    m_upscaledImage.reset();
+    // Both pictures are waited for (decoded off the main thread) so the pair always shows; a file
+    // of the upscaled name may have been shown before, so it is read afresh.
+    cache.remove(result.imagePath);
+    auto loadingOriginal = cache.loadImage(path);
+    const QImage original = co_await std::move(loadingOriginal);
+    auto loadingUpscaled = cache.loadImage(result.imagePath);
+    const QImage upscaled = co_await std::move(loadingUpscaled);
+    if (!self)
+        co_return;
+    // This upscale's pair replaces any earlier one.
+    m_originalImage = original.isNull() ? std::nullopt : std::optional<QImage>(original);
+    m_upscaledImage = upscaled.isNull() ? std::nullopt : std::optional<QImage>(upscaled);
+    if (m_comparison) {
+        m_imageStack->removeWidget(m_comparison);
+        m_comparison->deleteLater();
+        m_comparison = nullptr;
+    }
     m_showComparison = true;
-    m_cache.requestImage(m_upscaledPath);
     updateComparison();
     setStatusMessage(tr("Upscale complete"));
     ToastManager::shared().show(tr("Upscale complete"), ToastStyle::Success, toastSeconds);
@@ -543,17 +528,13 @@ QCoro::Task<> ImagePreviewView::runUpscale(QImage original)
 
 void ImagePreviewView::updateComparison()
 {
-    if (!m_upscaledPath.isEmpty() && !m_upscaledImage) {
-        const QImage upscaled = m_cache.cachedImage(m_upscaledPath);
-        if (!upscaled.isNull())
-            m_upscaledImage = upscaled;
-    }
     m_compareButton->setVisible(m_upscaledImage.has_value());
     m_compareButton->setText(m_showComparison ? tr("Hide Comparison") : tr("Compare Original"));
     const bool comparing = m_showComparison && m_originalImage && m_upscaledImage;
     if (comparing && !m_comparison) {
         m_comparison = new ImageComparisonView(
             *m_originalImage, *m_upscaledImage, tr("Original"), tr("Upscaled"), 0.5, m_imageStack);
+        m_comparison->setObjectName(QStringLiteral("comparisonView"));
         m_imageStack->addWidget(m_comparison);
     }
     m_imageStack->setCurrentWidget(comparing ? static_cast<QWidget *>(m_comparison) : m_imageArea);
@@ -573,13 +554,12 @@ void ImagePreviewView::toggleComparison()
 
 void ImagePreviewView::copyImage()
 {
-    const QImage image = currentImage();
-    if (image.isNull())
-        return;
-    QGuiApplication::clipboard()->clear();
-    QGuiApplication::clipboard()->setImage(image);
-    setStatusMessage(tr("Copied to clipboard"));
-    ToastManager::shared().show(tr("Copied to clipboard"), ToastStyle::Success, toastSeconds);
+    [](QPointer<ImagePreviewView> self, ImageCache &cache, QString path) -> QCoro::Task<> {
+        auto copying = ArtworkFileActions::copy(cache, path);
+        const bool copied = co_await std::move(copying);
+        if (copied && self)
+            self->setStatusMessage(tr("Copied to clipboard"));
+    }(this, m_cache, m_item.imagePath);
 }
 
 void ImagePreviewView::revealImage()
@@ -608,11 +588,9 @@ void ImagePreviewView::setStatusMessage(const QString &message)
 void ImagePreviewView::setExportError(const QString &error)
 {
     m_exportError = error;
-    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Error"),
-        userFriendlyError(error.isEmpty() ? tr("Unknown error") : error), QMessageBox::Ok, this);
-    alert->setObjectName(QStringLiteral("previewErrorAlert"));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    connect(alert, &QMessageBox::finished, this, [this] { m_exportError.reset(); });
-    alert->open();
+    QPointer self(this);
+    GalleryAlerts::showError(this, "previewErrorAlert", tr("Error"), error, [self] {
+        if (self)
+            self->m_exportError.reset();
+    });
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 class BackendViewModel;
+class GalleryItemActions;
 class GalleryStore;
 class ImageCache;
 class ImageComparisonView;
@@ -22,8 +23,8 @@ class QToolButton;
 
 // The large preview of one stored artwork, shown as a sheet: zoom and pan, rating and favourite,
 // details, prompt and tags, and actions on the file: export, share, upscale with a before/after
-// comparison, copy and reveal. It shows the item it was opened with, kept up to date with the
-// store's rating and favourite for that id.
+// comparison, copy and reveal, and reuse of its generation settings. It shows the item it was
+// opened with, kept up to date with the store's rating and favourite for that id.
 class ImagePreviewView : public QWidget {
     Q_OBJECT
 
@@ -52,6 +53,8 @@ public:
 
 signals:
     void dismissRequested();
+    // "Reuse Settings": the Generate form should take this image's generation settings.
+    void reuseSettingsRequested(const QString &imagePath);
 
 private:
     QWidget *buildHeader();
@@ -61,20 +64,19 @@ private:
     QWidget *buildDetailsSection();
     QWidget *buildTagsSection();
     QWidget *buildActions();
-    void loadImage();
-    void showLoadedImage();
+    QCoro::Task<> loadImage();
     void updateZoomText();
     void updateRatingAndFavorite();
     void updateComparison();
     void setStatusMessage(const QString &message);
     void setExportError(const QString &error);
-    QImage currentImage() const;
-    QCoro::Task<> runUpscale(QImage original);
+    QCoro::Task<> runUpscale();
 
     ArtworkItem m_item;
     GalleryStore &m_store;
     BackendViewModel &m_backend;
     ImageCache &m_cache;
+    GalleryItemActions *m_actions;
     bool m_reduceMotion = false;
     bool m_showInfo = true;
     bool m_showComparison = false;
@@ -82,7 +84,6 @@ private:
     std::optional<QString> m_exportError;
     std::optional<QImage> m_originalImage;
     std::optional<QImage> m_upscaledImage;
-    QString m_upscaledPath;
 
     PreviewImageArea *m_imageArea = nullptr;
     QStackedWidget *m_imageStack = nullptr;

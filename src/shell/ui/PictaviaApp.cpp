@@ -14,11 +14,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoro/QCoroFuture>
+#include <QEventLoopLocker>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "BuildConfig.h"
 
@@ -77,7 +82,7 @@ PictaviaApp::PictaviaApp(BackendControl &backend, AppNotifier &notifier, ToastMa
     connect(content, &ContentView::firstShown, this, &PictaviaApp::onFirstShown);
     connect(m_window, &MainWindow::closing, this, [this] {
         m_closed = true;
-        m_backend.stop();
+        stopBackendAfterLastRequests();
     });
     connect(m_window, &MainWindow::imagesOffered, this, &PictaviaApp::importOffers);
 }
@@ -114,6 +119,35 @@ void PictaviaApp::onFirstShown()
     const QList<LaunchRequest> pending = std::exchange(m_pendingLaunches, {});
     for (const LaunchRequest &request : pending)
         handleLaunch(request);
+}
+
+void PictaviaApp::stopBackendAfterLastRequests()
+{
+    if (m_beforeBackendStops.isEmpty()) {
+        m_backend.stop();
+        return;
+    }
+    // The last requests go out now; the backend stops when they are answered or the deadline
+    // passes, whichever comes first, and the event loop keeps running until then.
+    auto stopped = std::make_shared<bool>(false);
+    auto keepRunning = std::make_shared<std::optional<QEventLoopLocker>>(std::in_place);
+    const auto stop = [self = QPointer(this), stopped, keepRunning] {
+        if (std::exchange(*stopped, true))
+            return;
+        if (self)
+            self->m_backend.stop();
+        keepRunning->reset();
+    };
+    QTimer::singleShot(m_timings.lastRequestsDeadline, this, stop);
+    [](QList<std::function<QCoro::Task<>()>> lastRequests, std::function<void()> stop) -> QCoro::Task<> {
+        // All go out at once; then each is waited for.
+        std::vector<QCoro::Task<>> sent;
+        for (const auto &send : lastRequests)
+            sent.push_back(send());
+        for (QCoro::Task<> &answered : sent)
+            co_await std::move(answered);
+        stop();
+    }(m_beforeBackendStops, stop);
 }
 
 void PictaviaApp::raiseWindow()

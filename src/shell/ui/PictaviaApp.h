@@ -7,6 +7,10 @@
 
 #include <QObject>
 
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
 class AppNotifier;
 class ApplicationService;
 class BackendControl;
@@ -42,6 +46,14 @@ public:
 
     void raiseWindow();
 
+    // Requests that must reach the backend before it stops (a deletion still in its undo window).
+    // When the window closes they are sent, in the order added, and the backend is stopped once
+    // they have been answered, or after the deadline; the application does not quit before that.
+    void addBeforeBackendStops(std::function<QCoro::Task<>()> lastRequests)
+    {
+        m_beforeBackendStops.append(std::move(lastRequests));
+    }
+
     bool showOnboarding() const { return m_showOnboarding; }
     void setShowOnboarding(bool show);
     bool showHelp() const { return m_showHelp; }
@@ -62,6 +74,7 @@ private:
     enum class Sheet { None, Onboarding, UpdateNotice, Help };
 
     void onFirstShown();
+    void stopBackendAfterLastRequests();
     void presentPendingSheets();
     void presentSheet(Sheet kind, QWidget *content, QSize minimumSize, bool dismissible);
     void openFiles(const QList<QUrl> &files);
@@ -73,6 +86,7 @@ private:
     ToastManager &m_toasts;
     ShellHooks m_hooks;
     ShellTimings m_timings;
+    QList<std::function<QCoro::Task<>()>> m_beforeBackendStops;
     ImageImporter m_importer;
     MainWindow *m_window;
     SheetPresenter *m_sheets;

@@ -9,9 +9,14 @@
 #include "shell/ToastManager.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCoro/QCoroTask>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -77,10 +82,12 @@ class ImagePreviewTest : public QObject {
 private slots:
     void detailsFooterAndTags();
     void missingImage();
+    void copyAndExportWaitForTheImage();
     void ratingAndFavorite();
     void zoomButtonsAndSidebar();
     void upscaleShowsTheComparison();
     void upscaleFailure();
+    void secondUpscaleShowsItsOwnPair();
     void comparisonDividerStaysInside();
     void flowLayoutWraps_data();
     void flowLayoutWraps();
@@ -122,7 +129,34 @@ void ImagePreviewTest::missingImage()
     fixture.find<QPushButton>("copyButton")->click();
     QVERIFY(!preview.statusMessage());
     fixture.find<QPushButton>("exportButton")->click();
+    QTest::qWait(50);
     QVERIFY(!preview.statusMessage());
+    QVERIFY(!preview.findChild<QFileDialog *>("exportSavePanel"));
+    // Opened again, it says so again (the failure is not a black area the second time).
+    fixture.open("bare");
+    QTRY_VERIFY(fixture.find<PreviewImageArea>("previewImageArea")->isShowingMissing());
+}
+
+void ImagePreviewTest::copyAndExportWaitForTheImage()
+{
+    Fixture fixture;
+    ImagePreviewView &preview = fixture.open("full-item-1234");
+    const QString path = preview.item().imagePath;
+    // Not decoded yet, or evicted since: both wait for the decode.
+    fixture.cache.remove(path);
+    fixture.find<QPushButton>("copyButton")->click();
+    QTRY_COMPARE(preview.statusMessage().value_or(QString()), QStringLiteral("Copied to clipboard"));
+    QCOMPARE(fixture.toast(), QStringLiteral("Copied to clipboard"));
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    QCOMPARE(qvariant_cast<QImage>(copied->imageData()).size(), QSize(64, 32));
+    QCOMPARE(copied->urls(), QList<QUrl>{ QUrl::fromLocalFile(path) });
+
+    fixture.cache.remove(path);
+    fixture.find<QPushButton>("exportButton")->click();
+    QTRY_VERIFY(preview.findChild<QFileDialog *>("exportSavePanel"));
+    auto *panel = preview.findChild<QFileDialog *>("exportSavePanel");
+    QCOMPARE(panel->findChild<QLineEdit *>("fileNameEdit")->text(), QStringLiteral("artwork-full-ite.png"));
+    panel->reject();
 }
 
 void ImagePreviewTest::ratingAndFavorite()
@@ -230,6 +264,35 @@ void ImagePreviewTest::upscaleFailure()
     alert->button(QMessageBox::Ok)->click();
     QTRY_VERIFY(!preview.exportError());
     QVERIFY(fixture.find<QPushButton>("compareButton")->isHidden());
+}
+
+void ImagePreviewTest::secondUpscaleShowsItsOwnPair()
+{
+    QTemporaryDir out;
+    const auto upscaledFile = [&out](const char *name, Qt::GlobalColor colour) {
+        QImage image(120, 60, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = out.filePath(QLatin1String(name));
+        image.save(path);
+        return JSONObject{ { "result",
+            JSONObject{ { "image_path", path }, { "width", 3000 }, { "height", 3000 } } } };
+    };
+    Fixture fixture(upscaledFile("first.png", Qt::red));
+    fixture.backend.fake.addRule(
+        "upscale_image", { JSONObject{ { "reply", upscaledFile("second.png", Qt::green) } } });
+    ImagePreviewView &preview = fixture.open("full-item-1234");
+    const auto afterColour = [&preview] {
+        auto *comparison = preview.findChild<ImageComparisonView *>("comparisonView");
+        if (!comparison || !comparison->isVisible())
+            return QColor();
+        const QImage drawn = comparison->grab().toImage();
+        return drawn.pixelColor(drawn.width() * 3 / 4, drawn.height() / 2);
+    };
+    fixture.find<QPushButton>("upscaleButton")->click();
+    QTRY_COMPARE(afterColour(), QColor(Qt::red));
+    fixture.find<QPushButton>("upscaleButton")->click();
+    QTRY_COMPARE(afterColour(), QColor(Qt::green));
+    QCOMPARE(preview.findChildren<ImageComparisonView *>().size(), 1);
 }
 
 void ImagePreviewTest::comparisonDividerStaysInside()

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoro/QCoroFuture>
 #include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QNetworkAccessManager>
+#include <QPromise>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,6 +27,15 @@
 #include <memory>
 
 using namespace std::chrono_literals;
+
+namespace {
+
+QCoro::Task<> waitFor(QFuture<void> future)
+{
+    co_await future;
+}
+
+} // namespace
 
 class PictaviaAppTest : public QObject {
     Q_OBJECT
@@ -55,8 +66,8 @@ class PictaviaAppTest : public QObject {
 
     std::unique_ptr<PictaviaApp> makeApp(ShellHooks withHooks)
     {
-        return std::make_unique<PictaviaApp>(
-            backend, notifier, toasts, motion, network, std::move(withHooks), ShellTimings{ 20ms, 40ms });
+        return std::make_unique<PictaviaApp>(backend, notifier, toasts, motion, network, std::move(withHooks),
+            ShellTimings{ 20ms, 40ms, 80ms });
     }
 
     std::unique_ptr<PictaviaApp> showApp(ShellHooks withHooks)
@@ -189,6 +200,42 @@ private slots:
         QCOMPARE(backend.calls, (QStringList{ "start", "stop" }));
         QTest::qWait(60);
         QCOMPARE(automaticUpdateChecks, 1);
+    }
+
+    void theBackendStopsAfterTheScreensLastRequests()
+    {
+        // Answered requests: the backend stops once they are.
+        auto app = showApp({});
+        QTRY_COMPARE(backend.calls, QStringList{ "start" });
+        auto answered = std::make_shared<QPromise<void>>();
+        auto answeredToo = std::make_shared<QPromise<void>>();
+        answered->start();
+        answeredToo->start();
+        app->addBeforeBackendStops([answered]() -> QCoro::Task<> { return waitFor(answered->future()); });
+        app->addBeforeBackendStops(
+            [answeredToo]() -> QCoro::Task<> { return waitFor(answeredToo->future()); });
+        app->window().close();
+        QTest::qWait(10);
+        QCOMPARE(backend.calls, QStringList{ "start" });
+        answeredToo->finish();
+        QTest::qWait(10);
+        QCOMPARE(backend.calls, QStringList{ "start" }); // the first is still unanswered
+        answered->finish();
+        QTRY_COMPARE(backend.calls, (QStringList{ "start", "stop" }));
+
+        // Unanswered ones: it stops at the deadline.
+        backend.calls.clear();
+        app = showApp({});
+        QTRY_COMPARE(backend.calls, QStringList{ "start" });
+        auto never = std::make_shared<QPromise<void>>();
+        never->start();
+        app->addBeforeBackendStops([never]() -> QCoro::Task<> { return waitFor(never->future()); });
+        app->window().close();
+        QCOMPARE(backend.calls, QStringList{ "start" });
+        QTRY_COMPARE(backend.calls, (QStringList{ "start", "stop" })); // the test's deadline is short
+        never->finish();
+        QTest::qWait(10);
+        QCOMPARE(backend.calls, (QStringList{ "start", "stop" })); // once
     }
 
     void theWalkthroughIsUpFromTheStartAndCannotBeEscaped()
