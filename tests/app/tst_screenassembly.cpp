@@ -7,6 +7,7 @@
 #include "gallery/ui/GalleryView.h"
 #include "imaging/ImageCache.h"
 #include "platform/CommandLine.h"
+#include "settings/UpdateChecker.h"
 #include "shell/AppNotifier.h"
 #include "shell/BackendViewModelControl.h"
 #include "shell/IsolatedSettings.h"
@@ -37,6 +38,7 @@ struct Application {
     MotionPreference motion;
     QNetworkAccessManager network;
     ImageCache images;
+    UpdateChecker updates{ network, UpdateChecker::Options{} };
     std::unique_ptr<PictaviaApp> shell;
     std::unique_ptr<ScreenAssembly> screens;
 
@@ -47,8 +49,8 @@ struct Application {
             "list_collections", { JSONObject{ { "reply", JSONObject{ { "result", JSONArray{} } } } } }, true);
         backend.setLaunchCheckDelay(0ms);
         shell = std::make_unique<PictaviaApp>(control, notifier, ToastManager::shared(), motion, network);
-        screens = std::make_unique<ScreenAssembly>(
-            *shell, AppServices{ backend, notifier, ToastManager::shared(), motion, network, images });
+        screens = std::make_unique<ScreenAssembly>(*shell,
+            AppServices{ backend, notifier, ToastManager::shared(), motion, network, images, updates });
     }
     GalleryView &gallery() const { return screens->gallery(); }
     QStringList methods() const { return fake.receivedMethods(); }

@@ -205,11 +205,7 @@ struct FakeProject {
     // The child inherits the test's environment, which carries the script's location.
     void attach(BackendViewModel &model)
     {
-        const QMap<QString, QString> environment = fake.environment();
-        for (auto it = environment.begin(); it != environment.end(); ++it) {
-            if (it.key() != "PYTHONPATH")
-                qputenv(it.key().toUtf8(), it.value().toUtf8());
-        }
+        fake.exportEnvironment();
         model.setSearchPaths({ QString(), QString(), root.path() });
         model.setLaunchCheckDelay(0ms);
     }

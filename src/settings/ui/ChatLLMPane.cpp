@@ -102,10 +102,7 @@ void ChatLLMPane::updateFields()
 {
     const QString identifier = m_model.chatProvider().provider;
     m_picker->setCurrentValue(identifier);
-    while (QLayoutItem *item = m_fieldsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    removeAll(m_fieldsLayout);
     const ChatProviderChoice *choice = nullptr;
     for (const ChatProviderChoice &offered : m_model.chatProviderChoices()) {
         if (offered.identifier == identifier)

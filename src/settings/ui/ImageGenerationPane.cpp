@@ -116,10 +116,7 @@ void ImageGenerationPane::updateDescription()
 {
     const QString identifier = m_model.imageBackend();
     m_picker->setCurrentValue(identifier);
-    while (QLayoutItem *item = m_descriptionLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    removeAll(m_descriptionLayout);
     const bool remote = identifier == QLatin1String("remote");
     m_remote->setVisible(remote);
     bool offered = false;
@@ -136,10 +133,7 @@ void ImageGenerationPane::updateDescription()
 
 void ImageGenerationPane::updateModels()
 {
-    while (QLayoutItem *item = m_modelRows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    removeAll(m_modelRows);
     const QList<ModelEntry> models = m_model.backend().availableModels();
     if (models.isEmpty()) {
         auto *banner = new InfoBanner(QStringLiteral("arrow.down.circle"),

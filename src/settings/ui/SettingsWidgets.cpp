@@ -57,6 +57,15 @@ void Tile::paintEvent(QPaintEvent *)
     paintRounded(this, 0.05, 0, 6);
 }
 
+void removeAll(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item->layout();
+        delete item;
+    }
+}
+
 void makeProminent(QPushButton *button)
 {
     const QColor accent = Theme::studioPurple();

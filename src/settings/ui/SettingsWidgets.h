@@ -6,6 +6,7 @@
 #include <QUrl>
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -38,6 +39,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+// Deletes every widget and layout a layout holds, for content that is built anew.
+void removeAll(QLayout *layout);
 
 // The accent-filled button of a block's main action.
 void makeProminent(QPushButton *button);

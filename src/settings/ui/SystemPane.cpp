@@ -125,11 +125,7 @@ QWidget *SystemPane::buildActionsBlock()
 
 void SystemPane::updateInformation()
 {
-    while (QLayoutItem *item = m_informationLayout->takeAt(0)) {
-        delete item->widget();
-        delete item->layout();
-        delete item;
-    }
+    removeAll(m_informationLayout);
     auto *content = new QWidget(m_information);
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -115,11 +115,7 @@ private slots:
         Preferences::shared().set(Preference::LLMProvider, "openrouter");
 
         FakeBackend fake;
-        const QMap<QString, QString> script = fake.environment();
-        for (auto it = script.begin(); it != script.end(); ++it) {
-            if (it.key() != "PYTHONPATH")
-                qputenv(it.key().toUtf8(), it.value().toUtf8());
-        }
+        fake.exportEnvironment();
         BackendViewModel backend;
         backend.setSearchPaths({ QString(), QString(), fake.projectRoot() });
         backend.setLaunchCheckDelay(0ms);

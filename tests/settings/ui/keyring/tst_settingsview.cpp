@@ -8,7 +8,7 @@
 #include "shell/IsolatedSettings.h"
 #include "shell/Preferences.h"
 #include "shell/ToastManager.h"
-#include "support/AccessibilityWalk.h"
+#include "support/AccessibleNames.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <QCheckBox>
@@ -154,7 +154,7 @@ private slots:
         for (int section = 0; section < SettingsView::sectionCount; ++section) {
             view.setSelectedSection(Section(section));
             QTest::qWait(50); // the panes that ask the backend fill in
-            const QStringList unnamed = unnamedControls(&view);
+            const QStringList unnamed = unnamedInteractiveElements(&view);
             QVERIFY2(unnamed.isEmpty(),
                 qPrintable(SettingsView::title(Section(section)) + ": " + unnamed.join(", ")));
         }
@@ -524,7 +524,9 @@ private slots:
         QCOMPARE(bool(notice.findChild<QPushButton *>("remindLater")), !mandatory);
         auto *download = notice.findChild<QPushButton *>("downloadUpdate");
         QCOMPARE(download->text(), mandatory ? "Download Required Update" : "Download Update");
-        QVERIFY(unnamedControls(&notice).isEmpty());
+        notice.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&notice));
+        QVERIFY(unnamedInteractiveElements(&notice).isEmpty());
         QDesktopServices::setUrlHandler("https", this, "opened");
         download->click();
         QDesktopServices::unsetUrlHandler("https");
