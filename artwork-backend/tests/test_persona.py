@@ -70,7 +70,7 @@ def test_offline_refinement_adds_style_lighting_and_composition(backend, idea, e
 
 
 def test_offline_artist_proposes_and_paints(backend):
-    # mlx_local, the default, cannot run on this platform.
+    backend.call("set_config", {"provider": "ollama", "ollama_url": CLOSED_URL})
     history = [{"role": "user", "content": "Make me an album cover for a dreamy ambient record about the sea"}]
     request_id = backend.send("ask_artist", {"message": history[0]["content"], "history": history,
                                              "auto_generate": True})

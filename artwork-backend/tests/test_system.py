@@ -3,6 +3,9 @@ import os
 import sys
 from pathlib import Path
 
+import pytest
+
+from artwork.settings import default_llm_provider
 from harness import ROOT, BackendProcess
 
 
@@ -11,6 +14,20 @@ def test_system_info_has_the_keys_the_app_reads(backend):
     assert isinstance(info["architecture"], str) and info["architecture"]
     for key in ("ram_gb", "disk_free_gb", "disk_total_gb"):
         assert isinstance(info[key], (int, float)) and info[key] > 0
+
+
+@pytest.mark.parametrize("system, machine, provider", [
+    ("Darwin", "arm64", "mlx_local"),
+    ("Darwin", "x86_64", "ollama"),
+    ("Linux", "x86_64", "ollama"),
+    ("Linux", "aarch64", "ollama"),
+])
+def test_the_default_chat_provider_is_one_that_can_run_there(system, machine, provider):
+    assert default_llm_provider(system, machine) == provider
+
+
+def test_system_info_names_the_provider_in_use_before_any_configuration(backend):
+    assert backend.call("get_system_info")["llm_provider"] == default_llm_provider()
 
 
 def test_mcp_status_reports_the_launcher_in_the_venv(backend):

@@ -6,6 +6,7 @@ class ImageCache;
 class MotionPreference;
 class QNetworkAccessManager;
 class ToastManager;
+class UpdateChecker;
 
 // The long-lived models the process creates once and hands to every screen.
 struct AppServices {
@@ -15,4 +16,5 @@ struct AppServices {
     MotionPreference &motion;
     QNetworkAccessManager &network;
     ImageCache &images;
+    UpdateChecker &updates;
 };

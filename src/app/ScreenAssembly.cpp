@@ -9,6 +9,8 @@
 #include "imaging/ImageCache.h"
 #include "kit/SheetPresenter.h"
 #include "platform/DesktopNotifications.h"
+#include "settings/LLMProviderSettings.h"
+#include "settings/ui/SettingsView.h"
 #include "shell/AppNotifier.h"
 #include "shell/Preferences.h"
 #include "shell/Tabs.h"
@@ -62,6 +64,9 @@ ScreenAssembly::ScreenAssembly(PictaviaApp &app, const AppServices &services)
     m_artworkOpener
         = std::make_unique<ArtworkOpener>(app, *m_gallery, notifier, services.images, services.motion);
     assembleGenerate();
+    m_settings = new SettingsView(
+        services.backend, services.updates, LLMProviderSettings::shared(), services.toasts, services.network);
+    app.content().setTabContent(Tabs::Settings, m_settings);
 }
 
 void ScreenAssembly::finishPendingWork()

@@ -11,6 +11,7 @@ class GalleryView;
 class GenerateView;
 class PictaviaApp;
 class SearchProviderService;
+class SettingsView;
 
 // Puts the screens into the window's tabs and connects them to the app-wide notifications and
 // to the desktop's search. Screens that do not exist yet leave their tab's placeholder.
@@ -25,6 +26,7 @@ public:
     // Work that must end before the process does: the chat's pending saves.
     void finishPendingWork();
     GenerateView &generate() const { return *m_generate; }
+    SettingsView &settings() const { return *m_settings; }
     // Serves the gallery's search index to GNOME Shell and KRunner; false when the bus name is
     // taken (another Pictavia serves it) or there is no session bus.
     bool serveDesktopSearch();
@@ -39,5 +41,6 @@ private:
     std::unique_ptr<ArtworkOpener> m_artworkOpener;
     GenerateView *m_generate = nullptr;
     std::unique_ptr<DesktopNotifications> m_notifications;
+    SettingsView *m_settings;
     std::unique_ptr<SearchProviderService> m_search;
 };

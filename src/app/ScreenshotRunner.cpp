@@ -139,6 +139,7 @@ void ScreenshotRunner::start()
     queueGalleryShots(*this);
     queueChatShots(*this);
     queueGenerateShots(*this);
+    queueSettingsShots(*this);
     then(0, [&content] {
         content.setSelectedTab(0);
         content.connectionBadge()->click();

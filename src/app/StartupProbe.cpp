@@ -7,10 +7,10 @@
 #include <QWidget>
 #include <QWindow>
 
-StartupProbe::StartupProbe(
-    QWidget *window, QElapsedTimer sinceStart, std::function<bool()> backendConnected, QObject *parent)
+StartupProbe::StartupProbe(QWidget *window, QElapsedTimer sinceStart, std::function<bool()> backendConnected,
+    std::function<bool()> backendLaunched, QObject *parent)
     : QObject(parent), m_window(window), m_sinceStart(sinceStart),
-      m_backendConnected(std::move(backendConnected))
+      m_backendConnected(std::move(backendConnected)), m_backendLaunched(std::move(backendLaunched))
 {
     window->installEventFilter(this);
 }
@@ -35,5 +35,14 @@ void StartupProbe::report()
     appLog(QStringLiteral("[Startup] window shown after %1 ms; backend connected: %2")
                .arg(m_sinceStart.nsecsElapsed() / 1e6, 0, 'f', 1)
                .arg(m_backendConnected() ? QStringLiteral("true") : QStringLiteral("false")));
-    m_window->close();
+    closeOnceLaunched(300);
+}
+
+void StartupProbe::closeOnceLaunched(int triesLeft)
+{
+    if (m_backendLaunched() || triesLeft == 0) {
+        m_window->close();
+        return;
+    }
+    QTimer::singleShot(10, this, [this, triesLeft] { closeOnceLaunched(triesLeft - 1); });
 }

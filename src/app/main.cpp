@@ -1,5 +1,6 @@
 #include "app/ScreenAssembly.h"
 #include "app/ScreenshotRunner.h"
+#include "app/SettingsServices.h"
 #include "app/StartupProbe.h"
 #include "backend/BackendViewModel.h"
 #include "backend/Log.h"
@@ -107,8 +108,11 @@ int main(int argc, char *argv[])
     QNetworkAccessManager network;
     ToastManager &toasts = ToastManager::shared();
 
-    PictaviaApp shell(backendControl, notifier, toasts, motion, network);
-    ScreenAssembly screens(shell, { backend, notifier, toasts, motion, network, ImageCache::shared() });
+    SettingsServices settings(backend, network);
+    PictaviaApp shell(backendControl, notifier, toasts, motion, network, settings.shellHooks());
+    settings.attach(shell);
+    ScreenAssembly screens(
+        shell, { backend, notifier, toasts, motion, network, ImageCache::shared(), settings.updates() });
     if (service) {
         shell.listen(*service);
         screens.serveDesktopSearch();
@@ -118,7 +122,8 @@ int main(int argc, char *argv[])
     std::unique_ptr<StartupProbe> probe;
     if (request.startupProbe) {
         probe = std::make_unique<StartupProbe>(
-            &shell.window(), sinceStart, [&backend] { return backend.isConnected(); });
+            &shell.window(), sinceStart, [&backend] { return backend.isConnected(); },
+            [&backend] { return backend.client() != nullptr; });
         appLog(QStringLiteral("[Startup] backend project: ") + backend.projectRoot());
     }
     std::unique_ptr<ScreenshotRunner> screenshots;

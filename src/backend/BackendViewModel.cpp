@@ -46,8 +46,31 @@ QString BackendViewModel::projectRoot() const
 
 void BackendViewModel::start()
 {
+    const quint64 launchNumber = ++m_launchNumber;
+    if (m_launchEnvironment && !m_transportFactory) {
+        launchWithProvidedEnvironment(launchNumber);
+        return;
+    }
+    launch({});
+}
+
+QCoro::Task<> BackendViewModel::launchWithProvidedEnvironment(quint64 launchNumber)
+{
+    QPointer self(this);
+    QMap<QString, QString> environment;
+    try {
+        environment = co_await m_launchEnvironment();
+    } catch (const std::exception &error) {
+        appLog(QStringLiteral("[Backend] Launch environment not available: ") + errorDescription(error));
+    }
+    if (self && self->m_launchNumber == launchNumber)
+        self->launch(environment);
+}
+
+void BackendViewModel::launch(const QMap<QString, QString> &extraEnvironment)
+{
     std::unique_ptr<RPCTransport> client
-        = m_transportFactory ? m_transportFactory() : makeBackendProcessClient();
+        = m_transportFactory ? m_transportFactory() : makeBackendProcessClient(extraEnvironment);
     if (!client)
         return;
     client->setProgressHandler([model = QPointer(this)](const ArtworkProgress &progress) {
@@ -66,7 +89,8 @@ void BackendViewModel::start()
     checkConnectionAfterLaunch();
 }
 
-std::unique_ptr<RPCTransport> BackendViewModel::makeBackendProcessClient() const
+std::unique_ptr<RPCTransport> BackendViewModel::makeBackendProcessClient(
+    const QMap<QString, QString> &extraEnvironment) const
 {
     const QString root = projectRoot();
     const QString python = root + u'/' + QString::fromLatin1(BackendLayout::interpreter);
@@ -81,6 +105,7 @@ std::unique_ptr<RPCTransport> BackendViewModel::makeBackendProcessClient() const
         for (const auto &[key, value] : parseDotEnv(dotEnv.readAll()))
             environment.insert(key, value);
     }
+    environment.insert(extraEnvironment);
     return std::make_unique<JSONRPCClient>(
         python, QString::fromLatin1(BackendLayout::moduleName), environment);
 }
@@ -99,6 +124,7 @@ QCoro::Task<> BackendViewModel::checkConnectionAfterLaunch()
 
 void BackendViewModel::stop()
 {
+    ++m_launchNumber;
     if (m_client) {
         if (m_client->isRunning())
             m_client->stop();

@@ -38,7 +38,8 @@ public:
     QList<ModelEntry> availableModels() const { return m_availableModels; }
 
     // Session. start() returns at once and reports problems in the log; Reconnect is stop()
-    // followed by start().
+    // followed by start(). With a launch environment provider, the child is launched once the
+    // provider has answered (a stop() or another start() meanwhile drops that launch).
     void start();
     void stop();
     QCoro::Task<> ping();
@@ -79,6 +80,13 @@ public:
     // Makes the link start() opens instead of the backend child; start() then proceeds as usual.
     using TransportFactory = std::function<std::unique_ptr<RPCTransport>()>;
     void setTransportFactory(TransportFactory factory) { m_transportFactory = std::move(factory); }
+    // Variables added to the backend child's environment at each launch, over those of the
+    // project's .env file (the stored API keys). Asked anew for every launch.
+    using LaunchEnvironmentProvider = std::function<QCoro::Task<QMap<QString, QString>>()>;
+    void setLaunchEnvironmentProvider(LaunchEnvironmentProvider provider)
+    {
+        m_launchEnvironment = std::move(provider);
+    }
     QString projectRoot() const;
     RPCTransport *client() const { return m_client; }
 
@@ -94,7 +102,10 @@ private:
     QCoro::Task<RPCResponse> send(QString method, std::optional<JSONValue> params, double timeout);
     QCoro::Task<JSONValue> sendForResult(QString method, std::optional<JSONValue> params, double timeout);
     QCoro::Task<JSONObject> sendForObject(QString method, std::optional<JSONValue> params, double timeout);
-    std::unique_ptr<RPCTransport> makeBackendProcessClient() const;
+    void launch(const QMap<QString, QString> &extraEnvironment);
+    QCoro::Task<> launchWithProvidedEnvironment(quint64 launchNumber);
+    std::unique_ptr<RPCTransport> makeBackendProcessClient(
+        const QMap<QString, QString> &extraEnvironment) const;
     QCoro::Task<> checkConnectionAfterLaunch();
 
     void setConnected(bool connected);
@@ -112,6 +123,8 @@ private:
 
     QPointer<RPCTransport> m_client;
     TransportFactory m_transportFactory;
+    LaunchEnvironmentProvider m_launchEnvironment;
+    quint64 m_launchNumber = 0; // bumped by start() and stop(), so a launch still waiting is dropped
     std::optional<BackendSearchPaths> m_searchPaths;
     std::chrono::milliseconds m_launchCheckDelay{ 500 };
 };

@@ -8,6 +8,7 @@
 #include "generate/ui/GenerateView.h"
 #include "imaging/ImageCache.h"
 #include "platform/CommandLine.h"
+#include "settings/UpdateChecker.h"
 #include "shell/AppNotifier.h"
 #include "shell/BackendViewModelControl.h"
 #include "shell/IsolatedSettings.h"
@@ -39,6 +40,7 @@ struct Application {
     MotionPreference motion;
     QNetworkAccessManager network;
     ImageCache images;
+    UpdateChecker updates{ network, UpdateChecker::Options{} };
     std::unique_ptr<PictaviaApp> shell;
     std::unique_ptr<ScreenAssembly> screens;
 
@@ -49,8 +51,8 @@ struct Application {
             "list_collections", { JSONObject{ { "reply", JSONObject{ { "result", JSONArray{} } } } } }, true);
         backend.setLaunchCheckDelay(0ms);
         shell = std::make_unique<PictaviaApp>(control, notifier, ToastManager::shared(), motion, network);
-        screens = std::make_unique<ScreenAssembly>(
-            *shell, AppServices{ backend, notifier, ToastManager::shared(), motion, network, images });
+        screens = std::make_unique<ScreenAssembly>(*shell,
+            AppServices{ backend, notifier, ToastManager::shared(), motion, network, images, updates });
     }
     GalleryView &gallery() const { return screens->gallery(); }
     QStringList methods() const { return fake.receivedMethods(); }

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <QCoro/QCoroTimer>
+
 #include <functional>
 
 using namespace std::chrono_literals;
@@ -203,11 +205,7 @@ struct FakeProject {
     // The child inherits the test's environment, which carries the script's location.
     void attach(BackendViewModel &model)
     {
-        const QMap<QString, QString> environment = fake.environment();
-        for (auto it = environment.begin(); it != environment.end(); ++it) {
-            if (it.key() != "PYTHONPATH")
-                qputenv(it.key().toUtf8(), it.value().toUtf8());
-        }
+        fake.exportEnvironment();
         model.setSearchPaths({ QString(), QString(), root.path() });
         model.setLaunchCheckDelay(0ms);
     }
@@ -233,6 +231,8 @@ private slots:
     void missingInterpreterLogsAndLeavesNoClient();
     void launchConnectsAndListsModels();
     void dotEnvReachesTheChild();
+    void launchEnvironmentGoesOverTheDotEnv();
+    void aStopWhileTheLaunchEnvironmentIsAwaitedLaunchesNothing();
     void nullPingResultLeavesConnectionUnchanged();
     void badModelListIsLoggedAndKept();
     void interruptedGenerationFailsAndReconnectWorks_data();
@@ -354,6 +354,51 @@ void BackendViewModelTest::dotEnvReachesTheChild()
     QCOMPARE(*environment.find("ARTWORK_FLAG")->string(), "on");
     QCOMPARE(*environment.find("PYTHONPATH")->string(), QString(PICTAVIA_FAKE_BACKEND_DIR) + "/src");
     QCOMPARE(*environment.find("PYTHONDONTWRITEBYTECODE")->string(), "1");
+    model.stop();
+}
+
+void BackendViewModelTest::launchEnvironmentGoesOverTheDotEnv()
+{
+    FakeProject project("BFL_API_KEY=from-dotenv\nARTWORK_FLAG=on\n");
+    BackendViewModel model;
+    project.attach(model);
+    int asked = 0;
+    model.setLaunchEnvironmentProvider([&asked]() -> QCoro::Task<QMap<QString, QString>> {
+        ++asked;
+        co_await QCoro::sleepFor(10ms); // the keyring answers later
+        co_return QMap<QString, QString>{ { "BFL_API_KEY", "from-keyring" },
+            { "OPENROUTER_API_KEY", "sk-or" } };
+    });
+    model.start();
+    QVERIFY(!model.client()); // launched once the environment is there
+    QTRY_VERIFY(model.isConnected());
+    const JSONObject environment = project.fake.childEnvironment();
+    QCOMPARE(*environment.find("BFL_API_KEY")->string(), "from-keyring");
+    QCOMPARE(*environment.find("OPENROUTER_API_KEY")->string(), "sk-or");
+    QCOMPARE(*environment.find("ARTWORK_FLAG")->string(), "on");
+    model.stop();
+    model.start(); // Reconnect asks again
+    QTRY_VERIFY(model.isConnected());
+    QCOMPARE(asked, 2);
+    model.stop();
+}
+
+void BackendViewModelTest::aStopWhileTheLaunchEnvironmentIsAwaitedLaunchesNothing()
+{
+    FakeProject project;
+    BackendViewModel model;
+    project.attach(model);
+    model.setLaunchEnvironmentProvider([]() -> QCoro::Task<QMap<QString, QString>> {
+        co_await QCoro::sleepFor(50ms);
+        co_return QMap<QString, QString>{};
+    });
+    model.start();
+    model.stop();
+    model.start();
+    model.start(); // only the latest start launches
+    QTRY_VERIFY(model.isConnected());
+    QTest::qWait(100);
+    QCOMPARE(project.fake.startCount(), 1);
     model.stop();
 }
 

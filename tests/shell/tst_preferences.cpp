@@ -25,7 +25,8 @@ private slots:
         row("flag written as text", Preference::HasSeenGalleryHint, QStringLiteral("true"), true);
         row("number written as text", Preference::WorkflowHintViews, QStringLiteral("3"), 3);
         row("number that is not one", Preference::WorkflowHintViews, QStringLiteral("many"), 0);
-        row("absent text", Preference::LLMProvider, QVariant(), QStringLiteral("mlx_local"));
+        row("absent text", Preference::LLMProvider, QVariant(), QStringLiteral("ollama"));
+        row("absent image backend", Preference::ImageBackend, QVariant(), QStringLiteral("procedural"));
         row("stored text", Preference::ImageBackend, QStringLiteral("remote"), QStringLiteral("remote"));
     }
     void storedTextReadsAsItsType()

@@ -114,3 +114,12 @@ QStringList LogCapture::entries() const
     QMutexLocker lock(&m_state->mutex);
     return m_state->entries;
 }
+
+void FakeBackend::exportEnvironment() const
+{
+    const QMap<QString, QString> variables = environment();
+    for (auto it = variables.begin(); it != variables.end(); ++it) {
+        if (it.key() != QLatin1String("PYTHONPATH"))
+            qputenv(it.key().toUtf8(), it.value().toUtf8());
+    }
+}

@@ -23,6 +23,9 @@ public:
     QString pythonPath() const;
     // Environment pointing the fake at the script and the record files.
     QMap<QString, QString> environment() const;
+    // Puts environment(), but PYTHONPATH, into this process's environment, which a child launched
+    // from here inherits.
+    void exportEnvironment() const;
     // Writes the script file; done by environment() as well.
     void writeScript() const;
 

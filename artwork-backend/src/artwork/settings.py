@@ -1,6 +1,7 @@
 """Start-up settings from the environment and the in-memory runtime configuration."""
 import logging
 import os
+import platform
 import threading
 from dataclasses import dataclass
 from pathlib import Path
@@ -101,6 +102,14 @@ SECRET_KEYS = {"openrouter_api_key", "bfl_api_key"}
 LLM_PROVIDERS = ("mlx_local", "openrouter", "ollama", "lmstudio")
 
 
+def default_llm_provider(system=None, machine=None):
+    """MLX runs only on macOS with Apple Silicon; elsewhere a local Ollama server is the
+    usual choice (and the application's own default there)."""
+    system = platform.system() if system is None else system
+    machine = platform.machine() if machine is None else machine
+    return "mlx_local" if (system, machine) == ("Darwin", "arm64") else "ollama"
+
+
 class RuntimeConfig:
     """Values set with "set_config"; held in memory only, never written to disk.
 
@@ -139,7 +148,7 @@ class RuntimeConfig:
 
     @property
     def llm_provider(self):
-        return self.get("provider", "mlx_local")
+        return self.get("provider", default_llm_provider())
 
     def llm_endpoint(self, provider):
         return self.get(f"{provider}_url", DEFAULT_URLS.get(provider, ""))

@@ -6,3 +6,4 @@ class ScreenshotRunner;
 void queueGalleryShots(ScreenshotRunner &runner);
 void queueChatShots(ScreenshotRunner &runner);
 void queueGenerateShots(ScreenshotRunner &runner);
+void queueSettingsShots(ScreenshotRunner &runner);

@@ -258,7 +258,8 @@ void PictaviaApp::presentPendingSheets()
         }),
             {}, false);
     } else if (m_showUpdateNotification && m_hooks.makeUpdateNotice) {
-        presentSheet(Sheet::UpdateNotice, m_hooks.makeUpdateNotice(), {}, true);
+        const bool mandatory = m_hooks.updateNoticeIsMandatory && m_hooks.updateNoticeIsMandatory();
+        presentSheet(Sheet::UpdateNotice, m_hooks.makeUpdateNotice(), {}, !mandatory);
     } else if (m_showHelp && m_hooks.makeHelp) {
         presentSheet(Sheet::Help, m_hooks.makeHelp(), helpMinimumSize, true);
     }

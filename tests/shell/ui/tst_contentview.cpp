@@ -129,7 +129,7 @@ private slots:
         ConnectionPopover *popover = view->connectionPopover();
         QVERIFY(popover->isVisible());
         QCOMPARE(popover->findChild<QLabel *>("imageBackendValue")->text(), QString("remote"));
-        QCOMPARE(popover->findChild<QLabel *>("llmProviderValue")->text(), QString("mlx_local"));
+        QCOMPARE(popover->findChild<QLabel *>("llmProviderValue")->text(), QString("ollama"));
         QCOMPARE(popover->httpApiRow()->accessibleName(), QString("Studio HTTP API: disconnected"));
         QCOMPARE(popover->width(), 300);
         popover->hide();

@@ -280,6 +280,21 @@ private slots:
         QVERIFY(app->sheets().isPresenting());
     }
 
+    void aMandatoryUpdateNoticeCannotBeDismissed()
+    {
+        ShellHooks withHooks = hooks();
+        withHooks.updateNoticeIsMandatory = [] { return true; };
+        auto app = showApp(std::move(withHooks));
+        app->setUpdateAvailable(true);
+        QVERIFY(app->sheets().isPresenting());
+        QTest::keyClick(app->sheets().sheet(), Qt::Key_Escape);
+        app->sheets().sheet()->close();
+        QTest::qWait(20);
+        QVERIFY(app->sheets().isPresenting());
+        app->sheets().close(); // only the notice itself closes it
+        QTRY_VERIFY(!app->sheets().isPresenting());
+    }
+
     void desktopActionsSwitchTabsAndRaise_data()
     {
         QTest::addColumn<QString>("action");
