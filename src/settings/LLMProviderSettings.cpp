@@ -73,6 +73,21 @@ constexpr std::chrono::milliseconds noLimit{ -1 };
 
 } // namespace
 
+QString LLMProviderSettings::Reply::problem() const
+{
+    switch (status) {
+    case Status::NoKeyring:
+        return QStringLiteral("no system keyring is available (%1)").arg(error);
+    case Status::Refused:
+        return QStringLiteral("the system keyring is locked or refused access (%1)").arg(error);
+    case Status::Failed:
+    case Status::Done:
+    case Status::NotFound:
+        break;
+    }
+    return error;
+}
+
 LLMProviderSettings::LLMProviderSettings(QString service, QObject *parent)
     : QObject(parent), m_service(std::move(service))
 {

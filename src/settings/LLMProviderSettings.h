@@ -32,6 +32,8 @@ public:
         QString value; // the key read
         QString error; // the keyring's own description, when it failed
         bool succeeded() const { return status == Status::Done || status == Status::NotFound; }
+        // What went wrong, in words for a status line: "no system keyring is available (...)".
+        QString problem() const;
     };
 
     explicit LLMProviderSettings(QString service, QObject *parent = nullptr);

@@ -128,3 +128,9 @@ const ChatProviderChoice *chatProviderChoice(const QString &identifier)
 {
     return find(chatProviders(), identifier);
 }
+
+QString offlinePalettorNote()
+{
+    return QStringLiteral("When the chosen provider cannot be reached, the built-in offline Palettor answers "
+                          "instead.");
+}

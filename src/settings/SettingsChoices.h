@@ -42,3 +42,6 @@ struct ChatProviderChoice {
 
 QList<ChatProviderChoice> offeredChatProviders(const BackendPlatform &platform);
 const ChatProviderChoice *chatProviderChoice(const QString &identifier);
+
+// Said wherever a chat provider is chosen: what answers when it cannot be reached.
+QString offlinePalettorNote();

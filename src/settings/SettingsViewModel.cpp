@@ -14,22 +14,6 @@ namespace {
 
 using KeyReply = LLMProviderSettings::Reply;
 
-// Why the keyring did not do what was asked, for the status line.
-QString keyringProblem(const KeyReply &reply)
-{
-    switch (reply.status) {
-    case KeyReply::Status::NoKeyring:
-        return QStringLiteral("no system keyring is available (%1)").arg(reply.error);
-    case KeyReply::Status::Refused:
-        return QStringLiteral("the system keyring is locked or refused access (%1)").arg(reply.error);
-    case KeyReply::Status::Failed:
-    case KeyReply::Status::Done:
-    case KeyReply::Status::NotFound:
-        break;
-    }
-    return reply.error;
-}
-
 QString serviceName(const QString &account)
 {
     return account == QLatin1String(LLMProviderSettings::openRouterAccount) ? QStringLiteral("OpenRouter")
@@ -188,7 +172,7 @@ QCoro::Task<> SettingsViewModel::loadKey(QString account)
         field.value = reply.value; // empty when nothing is stored
     if (!reply.succeeded())
         setStatus(QStringLiteral("Could not read the stored %1 key: %2")
-                      .arg(serviceName(account), keyringProblem(reply)),
+                      .arg(serviceName(account), reply.problem()),
             true);
     emit keysChanged();
 }
@@ -226,5 +210,5 @@ QCoro::Task<> SettingsViewModel::saveKey(QString account)
         setStatus(serviceName(account) + QStringLiteral(" key saved"), false);
     else
         setStatus(
-            QStringLiteral("%1 key not saved: %2").arg(serviceName(account), keyringProblem(reply)), true);
+            QStringLiteral("%1 key not saved: %2").arg(serviceName(account), reply.problem()), true);
 }

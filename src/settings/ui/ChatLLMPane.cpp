@@ -2,6 +2,7 @@
 
 #include "kit/SegmentedPicker.h"
 #include "kit/TextStyles.h"
+#include "settings/SettingsChoices.h"
 #include "settings/SettingsViewModel.h"
 #include "settings/ui/SettingsWidgets.h"
 
@@ -69,10 +70,7 @@ ChatLLMPane::ChatLLMPane(SettingsViewModel &model, QWidget *parent) : QWidget(pa
     m_fieldsLayout->setSpacing(6);
     layout->addWidget(m_fields);
 
-    QWidget *offline = captionWithIcon(QStringLiteral("info.circle.fill"),
-        QStringLiteral("When the chosen provider cannot be reached, the built-in offline Palettor answers "
-                       "instead."),
-        QColor(), box);
+    QWidget *offline = captionWithIcon(QStringLiteral("info.circle.fill"), offlinePalettorNote(), QColor(), box);
     offline->setObjectName(QStringLiteral("offlinePalettorNote"));
     layout->addWidget(offline);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/CommonWidgets.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QString>
@@ -43,24 +45,19 @@ protected:
 // Deletes every widget and layout a layout holds, for content that is built anew.
 void removeAll(QLayout *layout);
 
-// The accent-filled button of a block's main action.
-void makeProminent(QPushButton *button);
-// A small button with a frame.
-void makeSmall(QPushButton *button);
+using CommonWidgets::captionWithIcon;
+using CommonWidgets::icon;
+using CommonWidgets::linkButton;
+using CommonWidgets::makeProminent;
+using CommonWidgets::makeSmall;
 
-// An icon of the app's set, drawn at the screen's pixel ratio.
-QLabel *icon(const QString &name, const QColor &colour, int size, QWidget *parent);
-// An icon and a caption in one row; the caption wraps.
-QWidget *captionWithIcon(const QString &iconName, const QString &text, const QColor &colour, QWidget *parent);
 // Monospaced, selectable text on a tile.
 QWidget *codeBlock(const QString &text, qreal sizeFactor, QWidget *parent, QLabel **label = nullptr);
-// Text in the link colour that opens a web address in the browser.
-QToolButton *linkButton(const QString &text, const QUrl &address, QWidget *parent);
 
 // The status colours of the settings panes.
-QColor green();
-QColor orange();
-QColor red();
-QColor blue();
+using CommonWidgets::blue;
+using CommonWidgets::green;
+using CommonWidgets::orange;
+using CommonWidgets::red;
 
 } // namespace SettingsWidgets
