@@ -129,6 +129,7 @@ void ScreenshotRunner::start()
     QDir().mkpath(m_directory);
     ContentView &content = m_app.content();
 
+    queueOnboardingShots(*this); // first: at a first launch it is up over everything else
     for (int tab = 0; tab < content.tabs()->count(); ++tab) {
         then(tab == 0 ? 500 : 0, [&content, tab] { content.setSelectedTab(tab); });
         // The gallery pages in and decodes its thumbnails off the main thread first.

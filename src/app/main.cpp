@@ -1,3 +1,4 @@
+#include "app/OnboardingSheet.h"
 #include "app/ScreenAssembly.h"
 #include "app/ScreenshotRunner.h"
 #include "app/SettingsServices.h"
@@ -109,7 +110,9 @@ int main(int argc, char *argv[])
     ToastManager &toasts = ToastManager::shared();
 
     SettingsServices settings(backend, network);
-    PictaviaApp shell(backendControl, notifier, toasts, motion, network, settings.shellHooks());
+    ShellHooks hooks = settings.shellHooks();
+    hooks.makeOnboarding = onboardingSheet(backend, motion);
+    PictaviaApp shell(backendControl, notifier, toasts, motion, network, hooks);
     settings.attach(shell);
     ScreenAssembly screens(
         shell, { backend, notifier, toasts, motion, network, ImageCache::shared(), settings.updates() });

@@ -171,8 +171,8 @@ QCoro::Task<> SettingsViewModel::loadKey(QString account)
     if (reply.succeeded() && !field.edited)
         field.value = reply.value; // empty when nothing is stored
     if (!reply.succeeded())
-        setStatus(QStringLiteral("Could not read the stored %1 key: %2")
-                      .arg(serviceName(account), reply.problem()),
+        setStatus(
+            QStringLiteral("Could not read the stored %1 key: %2").arg(serviceName(account), reply.problem()),
             true);
     emit keysChanged();
 }
@@ -209,6 +209,5 @@ QCoro::Task<> SettingsViewModel::saveKey(QString account)
     if (reply.succeeded())
         setStatus(serviceName(account) + QStringLiteral(" key saved"), false);
     else
-        setStatus(
-            QStringLiteral("%1 key not saved: %2").arg(serviceName(account), reply.problem()), true);
+        setStatus(QStringLiteral("%1 key not saved: %2").arg(serviceName(account), reply.problem()), true);
 }

@@ -70,7 +70,8 @@ ChatLLMPane::ChatLLMPane(SettingsViewModel &model, QWidget *parent) : QWidget(pa
     m_fieldsLayout->setSpacing(6);
     layout->addWidget(m_fields);
 
-    QWidget *offline = captionWithIcon(QStringLiteral("info.circle.fill"), offlinePalettorNote(), QColor(), box);
+    QWidget *offline
+        = captionWithIcon(QStringLiteral("info.circle.fill"), offlinePalettorNote(), QColor(), box);
     offline->setObjectName(QStringLiteral("offlinePalettorNote"));
     layout->addWidget(offline);
 
