@@ -75,7 +75,6 @@ ProviderStep::ProviderStep(OnboardingFlow &flow, QWidget *parent) : QWidget(pare
     m_key->setAccessibleName(QStringLiteral("OpenRouter API Key"));
     m_key->setFixedWidth(keyWidth);
     connect(m_key, &QLineEdit::textChanged, &flow, &OnboardingFlow::setOpenRouterKey);
-    connect(m_key, &QLineEdit::returnPressed, &flow, &OnboardingFlow::continueWithProvider);
     keyLayout->addWidget(m_key, 0, Qt::AlignHCenter);
     keyLayout->addWidget(keyCaption(m_keyBlock));
     layout->addWidget(m_keyBlock);
