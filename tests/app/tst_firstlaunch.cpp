@@ -1,57 +1,30 @@
 // Pictavia's first launch as main() builds it, over the scripted backend: the walkthrough comes up
 // over the window, cannot be escaped, and once finished does not come back at the next launch.
 
-#include "../gallery/GalleryTestSupport.h"
-
+#include "app/AssembledApplication.h"
 #include "app/OnboardingSheet.h"
-#include "app/ScreenAssembly.h"
-#include "imaging/ImageCache.h"
 #include "kit/SheetPresenter.h"
 #include "onboarding/ui/OnboardingView.h"
-#include "settings/UpdateChecker.h"
-#include "shell/AppNotifier.h"
-#include "shell/BackendViewModelControl.h"
 #include "shell/IsolatedSettings.h"
-#include "shell/MotionPreference.h"
 #include "shell/Preferences.h"
-#include "shell/ToastManager.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/PictaviaApp.h"
 
 #include <QAction>
 #include <QDialog>
-#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QTest>
 
-using namespace std::chrono_literals;
-
 namespace {
 
-struct Application {
-    ScriptedChannel fake;
-    BackendViewModel backend;
-    BackendViewModelControl control{ backend };
-    AppNotifier notifier;
-    MotionPreference motion;
-    QNetworkAccessManager network;
-    ImageCache images;
-    UpdateChecker updates{ network, UpdateChecker::Options{} };
-    std::unique_ptr<PictaviaApp> shell;
-    std::unique_ptr<ScreenAssembly> screens;
-
+struct Application : AssembledApplication {
     Application()
+        : AssembledApplication([](AssembledApplication &app) {
+              ShellHooks hooks;
+              hooks.makeOnboarding = onboardingSheet(app.backend, app.motion);
+              return hooks;
+          })
     {
-        fake.attach(backend);
-        fake.addRule(
-            "list_collections", { JSONObject{ { "reply", JSONObject{ { "result", JSONArray{} } } } } }, true);
-        backend.setLaunchCheckDelay(0ms);
-        ShellHooks hooks;
-        hooks.makeOnboarding = onboardingSheet(backend, motion);
-        shell = std::make_unique<PictaviaApp>(
-            control, notifier, ToastManager::shared(), motion, network, std::move(hooks));
-        screens = std::make_unique<ScreenAssembly>(*shell,
-            AppServices{ backend, notifier, ToastManager::shared(), motion, network, images, updates });
         shell->show();
         QVERIFY(QTest::qWaitForWindowExposed(&shell->window()));
     }

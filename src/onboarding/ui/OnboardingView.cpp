@@ -100,7 +100,9 @@ void OnboardingView::animate(QWidget *incoming, QWidget *outgoing)
 {
     const int duration = int(m_duration.count());
     if (duration <= 0 || !isVisible()) {
-        delete outgoing;
+        // Later: the button that moved the walkthrough on is still handling its click.
+        outgoing->hide();
+        outgoing->deleteLater();
         return;
     }
     auto *group = new QParallelAnimationGroup(this);

@@ -3,6 +3,7 @@
 
 #include "gallery/GalleryTestSupport.h"
 #include "onboarding/OnboardingFlow.h"
+#include "onboarding/OnboardingKeyTestSupport.h"
 #include "settings/LLMProviderSettings.h"
 #include "shell/IsolatedSettings.h"
 #include "shell/Preferences.h"
@@ -20,12 +21,7 @@ private slots:
         link.startConnected();
         LLMProviderSettings &keys = LLMProviderSettings::shared();
         OnboardingFlow flow(link.backend, keys);
-        flow.getStarted();
-        flow.skip();
-        flow.selectProvider("openrouter");
-        flow.setOpenRouterKey("sk-or-typed-once");
-        flow.continueWithProvider();
-        QCOMPARE(flow.step(), OnboardingFlow::Step::Ready);
+        OnboardingKeys::continueWithOpenRouterKey(flow, "sk-or-typed-once");
         QCOMPARE(Preferences::shared().text(Preference::LLMProvider), "openrouter");
 
         QTRY_COMPARE(link.requests("set_config").size(), 1);

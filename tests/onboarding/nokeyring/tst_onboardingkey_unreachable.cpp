@@ -3,6 +3,7 @@
 
 #include "gallery/GalleryTestSupport.h"
 #include "onboarding/OnboardingFlow.h"
+#include "onboarding/OnboardingKeyTestSupport.h"
 #include "settings/LLMProviderSettings.h"
 #include "shell/IsolatedSettings.h"
 
@@ -20,12 +21,7 @@ private slots:
         link.startConnected();
         OnboardingFlow flow(link.backend, LLMProviderSettings::shared());
         QSignalSpy told(&flow, &OnboardingFlow::keySaveErrorChanged);
-        flow.getStarted();
-        flow.skip();
-        flow.selectProvider("openrouter");
-        flow.setOpenRouterKey("sk-or-typed-once");
-        flow.continueWithProvider();
-        QCOMPARE(flow.step(), OnboardingFlow::Step::Ready);
+        OnboardingKeys::continueWithOpenRouterKey(flow, "sk-or-typed-once");
         QTRY_COMPARE(told.count(), 1);
         QVERIFY2(
             flow.keySaveError().startsWith(
