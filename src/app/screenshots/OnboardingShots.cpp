@@ -21,10 +21,13 @@ void queueOnboardingShots(ScreenshotRunner &runner)
     };
     if (!app.showOnboarding())
         return;
-    // Without a window manager the sheet stays where it opened; it is put back over the window.
+    // Without a window manager the sheet stays where it opened and under the window once that is
+    // raised; it is put back over the window.
     const auto centreSheet = [&app] {
-        if (QDialog *sheet = app.sheets().sheet())
+        if (QDialog *sheet = app.sheets().sheet()) {
             sheet->move(app.window().geometry().center() - QPoint(sheet->width() / 2, sheet->height() / 2));
+            sheet->raise();
+        }
     };
     const auto click = [view](const char *button) {
         if (OnboardingView *onboarding = view()) {
@@ -44,7 +47,8 @@ void queueOnboardingShots(ScreenshotRunner &runner)
         });
         for (int step = 0; step < names.size(); ++step) {
             // The system check waits for the backend's answer; the slide takes its time.
-            runner.then(step == 1 ? 1200 : 600, [&runner, name = names[step], suffix, step] {
+            runner.then(step == 1 ? 1200 : 600, [&runner, centreSheet, name = names[step], suffix, step] {
+                centreSheet();
                 runner.saveWindow(QStringLiteral("onboarding-%1-%2%3").arg(step + 1).arg(name, suffix));
             });
             if (step == 2 && size.isValid()) {
@@ -55,7 +59,8 @@ void queueOnboardingShots(ScreenshotRunner &runner)
                     if (auto *key = view()->findChild<QLineEdit *>(QStringLiteral("openRouterKeyField")))
                         key->setText(QStringLiteral("sk-or-example"));
                 });
-                runner.then(300, [&runner, suffix] {
+                runner.then(300, [&runner, centreSheet, suffix] {
+                    centreSheet();
                     runner.saveWindow(QStringLiteral("onboarding-3-chat-provider-openrouter") + suffix);
                 });
                 runner.then(0, [view] {

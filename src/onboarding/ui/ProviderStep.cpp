@@ -48,7 +48,7 @@ ProviderStep::ProviderStep(OnboardingFlow &flow, QWidget *parent) : QWidget(pare
     layout->addStretch();
     StepParts::addHeader(layout, QStringLiteral("brain.head.profile"), 40, Theme::studioPurple(),
         QStringLiteral("Chat LLM Provider"), this);
-    QLabel *intro = StepParts::centredText(
+    QLabel *intro = new StepParts::CentredText(
         QStringLiteral("The AI artist uses a language model to understand your creative ideas."),
         optionsWidth, this);
     TextStyle::makeSecondary(intro);

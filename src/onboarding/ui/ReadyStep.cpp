@@ -50,15 +50,6 @@ void setChecked(QWidget *item, bool checked)
     item->setAccessibleName(text + (checked ? QStringLiteral(": done") : QStringLiteral(": not yet")));
 }
 
-QLabel *caption(const QString &text, QWidget *parent)
-{
-    QLabel *label = TextStyle::caption(text, parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setMaximumWidth(captionWidth);
-    return label;
-}
-
 } // namespace
 
 ReadyStep::ReadyStep(OnboardingFlow &flow, QWidget *parent) : QWidget(parent), m_flow(flow)
@@ -90,7 +81,7 @@ ReadyStep::ReadyStep(OnboardingFlow &flow, QWidget *parent) : QWidget(parent), m
     items->addWidget(image);
     layout->addWidget(panel, 0, Qt::AlignHCenter);
 
-    m_keyError = caption(QString(), this);
+    m_keyError = StepParts::centredCaption(QString(), captionWidth, this);
     m_keyError->setObjectName(QStringLiteral("keySaveError"));
     QPalette orange = m_keyError->palette();
     orange.setColor(QPalette::WindowText, CommonWidgets::orange());
@@ -98,13 +89,14 @@ ReadyStep::ReadyStep(OnboardingFlow &flow, QWidget *parent) : QWidget(parent), m
     layout->addWidget(m_keyError, 0, Qt::AlignHCenter);
 
     if (!engine.caption.isEmpty()) {
-        QLabel *engineCaption = caption(engine.caption, this);
+        QLabel *engineCaption = StepParts::centredCaption(engine.caption, captionWidth, this);
         engineCaption->setObjectName(QStringLiteral("imageEngineCaption"));
         layout->addWidget(engineCaption, 0, Qt::AlignHCenter);
     }
-    QLabel *start = caption(QStringLiteral("Start with <b>The Palettor</b> tab to brainstorm ideas, or jump "
-                                           "straight to <b>Generate</b>."),
-        this);
+    QLabel *start = StepParts::centredCaption(
+        QStringLiteral("Start with <b>The Palettor</b> tab to brainstorm ideas, or jump "
+                       "straight to <b>Generate</b>."),
+        captionWidth, this);
     start->setTextFormat(Qt::RichText);
     layout->addWidget(start, 0, Qt::AlignHCenter);
     layout->addSpacing(6);

@@ -33,12 +33,33 @@ void addHeader(QBoxLayout *layout, const QString &icon, int iconSize, const QCol
     layout->addWidget(heading);
 }
 
-QLabel *centredText(const QString &text, int maxWidth, QWidget *parent)
+CentredText::CentredText(const QString &text, int width, QWidget *parent) : QLabel(text, parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setMaximumWidth(maxWidth);
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+    setFixedWidth(width);
+}
+
+QSize CentredText::sizeHint() const
+{
+    return { width(), heightForWidth(width()) };
+}
+
+int CentredText::heightForWidth(int) const
+{
+    return QLabel::heightForWidth(width());
+}
+
+QSize CentredText::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+QLabel *centredCaption(const QString &text, int width, QWidget *parent)
+{
+    auto *label = new CentredText(text, width, parent);
+    label->setFont(TextStyle::font(TextStyle::Role::Caption, label->font()));
+    TextStyle::makeSecondary(label);
     return label;
 }
 

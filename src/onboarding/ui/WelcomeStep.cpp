@@ -67,17 +67,17 @@ WelcomeStep::WelcomeStep(OnboardingFlow &flow, QWidget *parent) : QWidget(parent
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
 
-    layout->addWidget(
-        StepParts::centredText(QStringLiteral("Create stunning AI-generated artwork for your music — album "
-                                              "covers, track art, and artist profiles powered by local AI on "
-                                              "your computer."),
-            380, this),
+    layout->addWidget(new StepParts::CentredText(
+                          QStringLiteral("Create stunning AI-generated artwork for your music — album "
+                                         "covers, track art, and artist profiles powered by local AI on "
+                                         "your computer."),
+                          380, this),
         0, Qt::AlignHCenter);
-    QLabel *family = TextStyle::caption(
-        QStringLiteral("Part of Zorbel's Studio — alongside Zorbel's Versel and Zorbel's Tonaro"), this);
-    family->setAlignment(Qt::AlignCenter);
-    family->setWordWrap(true);
-    layout->addWidget(family);
+    layout->addWidget(
+        StepParts::centredCaption(
+            QStringLiteral("Part of Zorbel's Studio — alongside Zorbel's Versel and Zorbel's Tonaro"), 440,
+            this),
+        0, Qt::AlignHCenter);
     layout->addSpacing(10);
 
     QPushButton *start = StepParts::prominentButton(QStringLiteral("Get Started"), this);
