@@ -58,8 +58,11 @@ ProviderStep::ProviderStep(OnboardingFlow &flow, QWidget *parent) : QWidget(pare
     for (const OnboardingProvider &provider : flow.providers()) {
         auto *option = new ProviderOptionButton(provider, this);
         option->setFixedWidth(optionsWidth);
-        connect(option, &QPushButton::clicked, &flow,
-            [&flow, id = provider.identifier] { flow.selectProvider(id); });
+        connect(option, &QPushButton::clicked, this, [this, id = provider.identifier] {
+            m_flow.selectProvider(id);
+            if (m_flow.needsKey()) // the key is what comes next
+                m_key->setFocus(Qt::OtherFocusReason);
+        });
         layout->addWidget(option, 0, Qt::AlignHCenter);
         m_options.append(option);
     }

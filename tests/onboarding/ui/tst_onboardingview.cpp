@@ -214,6 +214,7 @@ private slots:
         QVERIFY(!key->isVisibleTo(walk.page()));
         walk.click("provider-openrouter");
         QVERIFY(key->isVisibleTo(walk.page()));
+        QCOMPARE(walk.view->focusWidget(), key);
         QCOMPARE(key->echoMode(), QLineEdit::Password);
         QVERIFY(!proceed->isEnabled());
         key->setText("sk-or-1");
