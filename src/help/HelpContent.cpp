@@ -141,8 +141,9 @@ QString backendText(const QString &identifier)
                               "slower. Needs PyTorch and Diffusers installed in the backend's environment; "
                               "models are downloaded on first use.");
     if (identifier == QLatin1String("remote"))
-        return QStringLiteral("Connect to a remote machine running the Artwork HTTP API (e.g. an NVIDIA GPU "
-                              "workstation). Enter the server URL including port.");
+        return QStringLiteral("Connect to a remote machine running an image server with the /sdapi/v1 API "
+                              "(AUTOMATIC1111, Forge or SD.Next), e.g. an NVIDIA GPU workstation. Enter the "
+                              "server URL including port. It is the engine that applies LoRA styles.");
     if (identifier == QLatin1String("bfl_api"))
         return QStringLiteral("Use BFL's cloud API for FLUX models. Fast generation on their servers but "
                               "requires an API key and costs per image.");
@@ -227,9 +228,9 @@ Blocks studioIntegration(const HelpLinks &links)
                 "artist, album, genre, mood and description, optionally size, seed and overlay. "
                 "Web pages cannot use it.") },
         HelpCode{ QStringLiteral("curl -H 'Content-Type: application/json' \\\n"
-                                 "     -d '{\"title\": \"Midnight Drive\", \"artist\": \"Neon Tides\", "
-                                 "\"genre\": \"synthwave\", \"overlay\": true}' \\\n"
-                                 "     http://127.0.0.1:8420/studio/track-artwork") },
+                                 "  -d '{\"title\": \"Midnight Drive\", \"artist\": \"Neon Tides\",\n"
+                                 "       \"genre\": \"synthwave\", \"overlay\": true}' \\\n"
+                                 "  http://127.0.0.1:8420/studio/track-artwork") },
         HelpItem{ QStringLiteral("MCP server"),
             QStringLiteral("zorbel-pictavia-mcp lets AI agents make artwork over the Model Context Protocol. "
                            "It is installed in the backend's environment (its .venv/bin folder); Settings > "

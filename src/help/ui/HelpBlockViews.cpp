@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int keysColumnWidth = 140;
+constexpr int keysColumnWidth = 120;
 
 QLabel *bodyText(const QString &text, QWidget *parent)
 {
@@ -59,6 +59,7 @@ QWidget *codeView(const HelpCode &code, QWidget *parent)
     label->setFont(monospaced(parent->font()));
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setWordWrap(true); // a narrow sheet wraps a long line rather than widen the page
     label->setStyleSheet(QStringLiteral(
         "QLabel#helpCode { background: rgba(128, 128, 128, 0.12); border-radius: 6px; padding: 10px; }"));
     return label;

@@ -33,7 +33,20 @@ HelpSectionView::HelpSectionView(const HelpSection &section, QWidget *parent) : 
     heading->addWidget(title, 1);
     layout->addLayout(heading);
 
-    for (const HelpBlock &block : section.content)
-        layout->addWidget(helpBlockView(block, this));
+    // A run of shortcut rows sits closer together than the blocks do.
+    QVBoxLayout *rows = nullptr;
+    for (const HelpBlock &block : section.content) {
+        if (!std::holds_alternative<ShortcutRow>(block)) {
+            rows = nullptr;
+            layout->addWidget(helpBlockView(block, this));
+            continue;
+        }
+        if (!rows) {
+            rows = new QVBoxLayout;
+            rows->setSpacing(shortcutRowSpacing);
+            layout->addLayout(rows);
+        }
+        rows->addWidget(helpBlockView(block, this));
+    }
     layout->addStretch(1);
 }

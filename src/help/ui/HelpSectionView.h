@@ -11,6 +11,7 @@ class HelpSectionView : public QWidget {
 public:
     static constexpr int padding = 24;
     static constexpr int blockSpacing = 16;
+    static constexpr int shortcutRowSpacing = 6;
     static constexpr int headingIconSize = 24;
 
     HelpSectionView(const HelpSection &section, QWidget *parent = nullptr);

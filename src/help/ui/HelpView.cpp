@@ -59,7 +59,7 @@ QSize HelpView::sizeHint() const
     const QWidget *over = window()->parentWidget();
     if (!over)
         return least.expandedTo(QSize(820, 580));
-    return least.expandedTo(over->window()->size() * 0.85);
+    return least.expandedTo(over->window()->size() * 0.9);
 }
 
 void HelpView::showTopic(HelpTopic topic)
