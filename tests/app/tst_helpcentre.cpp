@@ -2,72 +2,37 @@
 // lists the keys of the app's own controls, each of which does what the page says.
 
 #include "../gallery/GalleryTestSupport.h"
+#include "AssembledApplication.h"
 
-#include "app/HelpCentre.h"
-#include "app/ScreenAssembly.h"
-#include "chat/ui/ChatView.h"
-#include "gallery/ui/GalleryView.h"
 #include "help/ui/HelpView.h"
 #include "help/ui/ShortcutLookup.h"
-#include "imaging/ImageCache.h"
 #include "kit/SheetPresenter.h"
-#include "settings/UpdateChecker.h"
-#include "shell/AppNotifier.h"
-#include "shell/BackendViewModelControl.h"
 #include "shell/IsolatedSettings.h"
-#include "shell/MotionPreference.h"
 #include "shell/Preferences.h"
 #include "shell/Tabs.h"
-#include "shell/ToastManager.h"
 #include "shell/ui/ContentView.h"
 #include "shell/ui/MainWindow.h"
-#include "shell/ui/PictaviaApp.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace GalleryTest;
-using namespace std::chrono_literals;
 
 namespace {
 
-// Pictavia as main() builds it, with its help, over the scripted backend and a gallery of two.
-struct Application {
-    ScriptedChannel fake;
-    BackendViewModel backend;
-    BackendViewModelControl control{ backend };
-    AppNotifier notifier;
-    MotionPreference motion;
-    QNetworkAccessManager network;
-    ImageCache images;
-    UpdateChecker updates{ network, UpdateChecker::Options{} };
-    HelpCentre help;
-    std::unique_ptr<PictaviaApp> shell;
-    std::unique_ptr<ScreenAssembly> screens;
-
+// The assembled application over a gallery of two.
+struct Application : AssembledApplication {
     Application()
     {
-        fake.attach(backend);
-        fake.addRule(
-            "list_collections", { JSONObject{ { "reply", JSONObject{ { "result", JSONArray{} } } } } }, true);
         fake.addRule("get_gallery",
             { JSONObject{ { "reply", JSONObject{ { "result", pageJSON(itemRange(0, 2), 2, 0) } } } } }, true);
-        backend.setLaunchCheckDelay(0ms);
-        ShellHooks hooks;
-        help.addTo(hooks);
-        shell = std::make_unique<PictaviaApp>(
-            control, notifier, ToastManager::shared(), motion, network, hooks);
-        help.attach(*shell);
-        screens = std::make_unique<ScreenAssembly>(*shell,
-            AppServices{ backend, notifier, ToastManager::shared(), motion, network, images, updates });
     }
 
     MainWindow &window() const { return shell->window(); }
@@ -221,8 +186,8 @@ private slots:
             app.window().findChild<QPlainTextEdit *>(QStringLiteral("messageField"))->setPlainText("hello");
         QWidget *root = &app.window();
         if (control == QLatin1String("sidebarButton") || control == QLatin1String("closePreviewButton")) {
-            QTRY_COMPARE(app.screens->gallery().itemModel().rowCount(), 2);
-            app.screens->gallery().openItem(QStringLiteral("i0"));
+            QTRY_COMPARE(app.gallery().itemModel().rowCount(), 2);
+            app.gallery().openItem(QStringLiteral("i0"));
             QTRY_VERIFY(app.sheet());
             QVERIFY(QTest::qWaitForWindowExposed(app.sheet()));
             app.sheet()->activateWindow(); // as the window manager does
