@@ -1,3 +1,4 @@
+#include "app/HelpCentre.h"
 #include "app/ScreenAssembly.h"
 #include "app/ScreenshotRunner.h"
 #include "app/SettingsServices.h"
@@ -109,8 +110,12 @@ int main(int argc, char *argv[])
     ToastManager &toasts = ToastManager::shared();
 
     SettingsServices settings(backend, network);
-    PictaviaApp shell(backendControl, notifier, toasts, motion, network, settings.shellHooks());
+    ShellHooks hooks = settings.shellHooks();
+    HelpCentre help;
+    help.addTo(hooks);
+    PictaviaApp shell(backendControl, notifier, toasts, motion, network, hooks);
     settings.attach(shell);
+    help.attach(shell);
     ScreenAssembly screens(
         shell, { backend, notifier, toasts, motion, network, ImageCache::shared(), settings.updates() });
     if (service) {

@@ -2,6 +2,7 @@
 // on the Gallery tab, and what reaches the backend when it quits.
 
 #include "../gallery/GalleryTestSupport.h"
+#include "AssembledApplication.h"
 
 #include "app/ScreenAssembly.h"
 #include "gallery/ui/GalleryView.h"
@@ -29,36 +30,7 @@
 using namespace GalleryTest;
 using namespace std::chrono_literals;
 
-namespace {
-
-// Pictavia as main() builds it, its backend on the scripted channel (answering pings at once).
-struct Application {
-    ScriptedChannel fake;
-    BackendViewModel backend;
-    BackendViewModelControl control{ backend };
-    AppNotifier notifier;
-    MotionPreference motion;
-    QNetworkAccessManager network;
-    ImageCache images;
-    UpdateChecker updates{ network, UpdateChecker::Options{} };
-    std::unique_ptr<PictaviaApp> shell;
-    std::unique_ptr<ScreenAssembly> screens;
-
-    Application()
-    {
-        fake.attach(backend);
-        fake.addRule(
-            "list_collections", { JSONObject{ { "reply", JSONObject{ { "result", JSONArray{} } } } } }, true);
-        backend.setLaunchCheckDelay(0ms);
-        shell = std::make_unique<PictaviaApp>(control, notifier, ToastManager::shared(), motion, network);
-        screens = std::make_unique<ScreenAssembly>(*shell,
-            AppServices{ backend, notifier, ToastManager::shared(), motion, network, images, updates });
-    }
-    GalleryView &gallery() const { return screens->gallery(); }
-    QStringList methods() const { return fake.receivedMethods(); }
-};
-
-} // namespace
+using Application = AssembledApplication;
 
 class ScreenAssemblyTest : public QObject {
     Q_OBJECT

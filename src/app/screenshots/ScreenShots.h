@@ -7,3 +7,4 @@ void queueGalleryShots(ScreenshotRunner &runner);
 void queueChatShots(ScreenshotRunner &runner);
 void queueGenerateShots(ScreenshotRunner &runner);
 void queueSettingsShots(ScreenshotRunner &runner);
+void queueHelpShots(ScreenshotRunner &runner);
