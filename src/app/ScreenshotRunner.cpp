@@ -141,6 +141,7 @@ void ScreenshotRunner::start()
     queueChatShots(*this);
     queueGenerateShots(*this);
     queueSettingsShots(*this);
+    queueHelpShots(*this);
     then(0, [&content] {
         content.setSelectedTab(0);
         content.connectionBadge()->click();

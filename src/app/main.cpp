@@ -1,3 +1,4 @@
+#include "app/HelpCentre.h"
 #include "app/OnboardingSheet.h"
 #include "app/ScreenAssembly.h"
 #include "app/ScreenshotRunner.h"
@@ -112,8 +113,11 @@ int main(int argc, char *argv[])
     SettingsServices settings(backend, network);
     ShellHooks hooks = settings.shellHooks();
     hooks.makeOnboarding = onboardingSheet(backend, motion);
+    HelpCentre help;
+    help.addTo(hooks);
     PictaviaApp shell(backendControl, notifier, toasts, motion, network, hooks);
     settings.attach(shell);
+    help.attach(shell);
     ScreenAssembly screens(
         shell, { backend, notifier, toasts, motion, network, ImageCache::shared(), settings.updates() });
     if (service) {

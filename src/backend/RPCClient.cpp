@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int backendNiceness = 5;
+
 // A write to a child that has exited must surface as an error, not end the application.
 void ignoreBrokenPipeSignal()
 {
@@ -110,6 +112,9 @@ JSONRPCClient::JSONRPCClient(const QString &pythonPath, const QString &moduleNam
     m_process->setStandardInputFile(QProcess::nullDevice());
     m_process->setStandardOutputFile(QProcess::nullDevice());
     m_process->setChildProcessModifier([childStdin, childStdout] {
+        // Generation keeps every core busy for seconds; a lower priority leaves the window the
+        // time it needs to paint, while the backend still gets all the cores nobody else wants.
+        (void)::nice(backendNiceness);
         if (childStdin >= 0)
             ::dup2(childStdin, STDIN_FILENO);
         if (childStdout >= 0)

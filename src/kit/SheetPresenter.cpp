@@ -48,6 +48,7 @@ QDialog *SheetPresenter::present(QWidget *content, Options options, std::functio
     }
     auto *dialog = new SheetDialog(m_window, options.userDismissible);
     dialog->setObjectName(QStringLiteral("sheet"));
+    dialog->setWindowTitle(content->windowTitle());
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (!options.userDismissible)

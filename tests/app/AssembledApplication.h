@@ -1,11 +1,9 @@
 #pragma once
 
-// Pictavia as main() builds it, its backend on the scripted channel (answering pings at once and
-// the collections with an empty list).
-
-#include "gallery/GalleryTestSupport.h"
-
+#include "app/HelpCentre.h"
+#include "app/OnboardingSheet.h"
 #include "app/ScreenAssembly.h"
+#include "backend/BackendViewModel.h"
 #include "gallery/ui/GalleryView.h"
 #include "imaging/ImageCache.h"
 #include "settings/UpdateChecker.h"
@@ -14,12 +12,15 @@
 #include "shell/MotionPreference.h"
 #include "shell/ToastManager.h"
 #include "shell/ui/PictaviaApp.h"
+#include "support/ScriptedChannel.h"
 
 #include <QNetworkAccessManager>
 
 #include <chrono>
 #include <memory>
 
+// Pictavia as main() builds it, with its first-run walkthrough and its help, its backend on the scripted
+// channel (answering pings at once, and list_collections with none).
 struct AssembledApplication {
     ScriptedChannel fake;
     BackendViewModel backend;
@@ -29,21 +30,26 @@ struct AssembledApplication {
     QNetworkAccessManager network;
     ImageCache images;
     UpdateChecker updates{ network, UpdateChecker::Options{} };
+    HelpCentre help;
     std::unique_ptr<PictaviaApp> shell;
     std::unique_ptr<ScreenAssembly> screens;
 
-    // The hooks are made once the backend and the motion preference exist.
-    explicit AssembledApplication(std::function<ShellHooks(AssembledApplication &)> hooks = {})
+    AssembledApplication()
     {
         fake.attach(backend);
         fake.addRule(
             "list_collections", { JSONObject{ { "reply", JSONObject{ { "result", JSONArray{} } } } } }, true);
         backend.setLaunchCheckDelay(std::chrono::milliseconds(0));
+        ShellHooks hooks;
+        hooks.makeOnboarding = onboardingSheet(backend, motion);
+        help.addTo(hooks);
         shell = std::make_unique<PictaviaApp>(
-            control, notifier, ToastManager::shared(), motion, network, hooks ? hooks(*this) : ShellHooks{});
+            control, notifier, ToastManager::shared(), motion, network, hooks);
+        help.attach(*shell);
         screens = std::make_unique<ScreenAssembly>(*shell,
             AppServices{ backend, notifier, ToastManager::shared(), motion, network, images, updates });
     }
+
     GalleryView &gallery() const { return screens->gallery(); }
     QStringList methods() const { return fake.receivedMethods(); }
 };

@@ -1,8 +1,7 @@
 // Pictavia's first launch as main() builds it, over the scripted backend: the walkthrough comes up
 // over the window, cannot be escaped, and once finished does not come back at the next launch.
 
-#include "app/AssembledApplication.h"
-#include "app/OnboardingSheet.h"
+#include "AssembledApplication.h"
 #include "kit/SheetPresenter.h"
 #include "onboarding/ui/OnboardingView.h"
 #include "shell/IsolatedSettings.h"
@@ -19,11 +18,6 @@ namespace {
 
 struct Application : AssembledApplication {
     Application()
-        : AssembledApplication([](AssembledApplication &app) {
-              ShellHooks hooks;
-              hooks.makeOnboarding = onboardingSheet(app.backend, app.motion);
-              return hooks;
-          })
     {
         shell->show();
         QVERIFY(QTest::qWaitForWindowExposed(&shell->window()));

@@ -1,7 +1,8 @@
 // The assembled application over the scripted backend: what the user sees when Pictavia starts
 // on the Gallery tab, and what reaches the backend when it quits.
 
-#include "app/AssembledApplication.h"
+#include "../gallery/GalleryTestSupport.h"
+#include "AssembledApplication.h"
 
 #include "app/ScreenAssembly.h"
 #include "gallery/ui/GalleryView.h"

@@ -16,10 +16,13 @@ struct ReferenceBackend {
 
     QTemporaryDir data;
 
-    // Points the model at the reference backend, its gallery in `data`, and starts it.
+    // Points the model at the reference backend, its gallery in `data`, and starts it. Whatever
+    // this machine has free, the disk check lets generations through.
     void start(BackendViewModel &backend)
     {
         qputenv("ARTWORK_DATA_DIR", data.path().toUtf8());
+        qputenv("ARTWORK_DISK_WARNING_GB", "0");
+        qputenv("ARTWORK_DISK_CRITICAL_GB", "0");
         backend.setSearchPaths({ QString(), QString(), project() });
         backend.setLaunchCheckDelay(std::chrono::milliseconds(0));
         backend.start();

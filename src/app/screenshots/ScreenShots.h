@@ -8,3 +8,4 @@ void queueChatShots(ScreenshotRunner &runner);
 void queueGenerateShots(ScreenshotRunner &runner);
 void queueSettingsShots(ScreenshotRunner &runner);
 void queueOnboardingShots(ScreenshotRunner &runner);
+void queueHelpShots(ScreenshotRunner &runner);

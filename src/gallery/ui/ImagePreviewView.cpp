@@ -4,6 +4,7 @@
 #include "backend/RPCModels.h"
 #include "gallery/GalleryItemActions.h"
 #include "gallery/GalleryStore.h"
+#include "gallery/PreviewShortcuts.h"
 #include "gallery/ui/ArtworkFileActions.h"
 #include "gallery/ui/GalleryAlerts.h"
 #include "imaging/ImageCache.h"
@@ -168,7 +169,7 @@ QWidget *ImagePreviewView::buildHeader()
     m_sidebarButton->setObjectName(QStringLiteral("sidebarButton"));
     m_sidebarButton->setAutoRaise(false);
     m_sidebarButton->setToolTip(tr("Toggle info sidebar (Ctrl+I)"));
-    m_sidebarButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    m_sidebarButton->setShortcut(PreviewShortcuts::toggleInfo());
     connect(m_sidebarButton, &QToolButton::clicked, this, &ImagePreviewView::toggleInfo);
     layout->addWidget(m_sidebarButton);
 
@@ -179,7 +180,7 @@ QWidget *ImagePreviewView::buildHeader()
     close->setIconSize(QSize(22, 22));
     close->setToolTip(tr("Close preview (Esc)"));
     close->setAccessibleName(tr("Close preview"));
-    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    close->setShortcut(PreviewShortcuts::close());
     connect(close, &QToolButton::clicked, this, &ImagePreviewView::dismissRequested);
     layout->addWidget(close);
     return bar;

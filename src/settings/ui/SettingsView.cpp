@@ -1,8 +1,7 @@
 #include "settings/ui/SettingsView.h"
 
 #include "kit/FlatScrollBarStyle.h"
-#include "kit/Icons.h"
-#include "kit/Theme.h"
+#include "kit/SidebarList.h"
 #include "settings/ui/APIKeysPane.h"
 #include "settings/ui/ChatLLMPane.h"
 #include "settings/ui/ImageGenerationPane.h"
@@ -10,7 +9,6 @@
 #include "settings/ui/SystemPane.h"
 #include "settings/ui/UpdateSettingsView.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QScrollArea>
@@ -39,19 +37,6 @@ constexpr std::array<SectionInfo, SettingsView::sectionCount> sections{ {
 } };
 
 constexpr int detailPadding = 24;
-constexpr int sidebarIconSize = 18;
-
-// In the text colour, and in the accent colour on the selected row.
-QIcon sidebarIcon(const QString &name)
-{
-    const QColor text = QApplication::palette().color(QPalette::WindowText);
-    QIcon icon;
-    for (qreal dpr : { 1.0, 2.0 }) {
-        icon.addPixmap(Icons::pixmap(name, text, sidebarIconSize, dpr), QIcon::Normal);
-        icon.addPixmap(Icons::pixmap(name, Theme::studioPurple(), sidebarIconSize, dpr), QIcon::Selected);
-    }
-    return icon;
-}
 
 } // namespace
 
@@ -64,30 +49,12 @@ SettingsView::SettingsView(BackendViewModel &backend, UpdateChecker &checker, LL
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_sidebar = new QListWidget(this);
-    m_sidebar->setObjectName(QStringLiteral("settingsSidebar"));
-    m_sidebar->setAccessibleName(QStringLiteral("Settings sections"));
-    m_sidebar->setFixedWidth(sidebarWidth);
-    m_sidebar->setFrameShape(QFrame::NoFrame);
-    m_sidebar->setIconSize(QSize(sidebarIconSize, sidebarIconSize));
-    m_sidebar->setSpacing(2);
-    const QColor selected = Theme::withOpacity(Theme::studioPurple(), 0.16);
-    m_sidebar->setStyleSheet(QStringLiteral(
-        "QListWidget { background: palette(window); padding: 10px 8px; outline: none; }"
-        "QListWidget::item { padding: 6px 6px; border-radius: 6px; color: palette(window-text); }"
-        "QListWidget::item:selected { background: rgba(%1, %2, %3, %4); }"
-        "QListWidget::item:hover:!selected { background: rgba(128, 128, 128, 0.10); }")
-                                 .arg(selected.red())
-                                 .arg(selected.green())
-                                 .arg(selected.blue())
-                                 .arg(selected.alphaF()));
-    for (const SectionInfo &section : sections) {
-        auto *item
-            = new QListWidgetItem(sidebarIcon(QLatin1String(section.icon)), QLatin1String(section.title));
-        item->setToolTip(QLatin1String(section.toolTip));
-        item->setData(Qt::AccessibleDescriptionRole, QLatin1String(section.toolTip));
-        m_sidebar->addItem(item);
-    }
+    auto *sidebar = new SidebarList(QStringLiteral("Settings sections"), sidebarWidth, this);
+    sidebar->setObjectName(QStringLiteral("settingsSidebar"));
+    for (const SectionInfo &section : sections)
+        sidebar->addEntry(
+            QLatin1String(section.icon), QLatin1String(section.title), QLatin1String(section.toolTip));
+    m_sidebar = sidebar;
     layout->addWidget(m_sidebar);
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::VLine);

@@ -10,12 +10,12 @@
 #include "imaging/ImageCache.h"
 #include "shell/IsolatedSettings.h"
 #include "shell/ToastManager.h"
+#include "support/ReferenceBackend.h"
 
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 
 class GenerateEndToEndTest : public QObject {
@@ -30,20 +30,12 @@ private:
 
 void GenerateEndToEndTest::promptToPreviewToGalleryAndBack()
 {
-    const QString project = QStringLiteral(PICTAVIA_REFERENCE_BACKEND_DIR);
-    if (!QFileInfo::exists(project + QStringLiteral("/.venv/bin/python")))
-        QSKIP("The reference backend's venv is missing: run scripts/setup");
-    QTemporaryDir data;
-    qputenv("ARTWORK_DATA_DIR", data.path().toUtf8());
-    // Whatever this machine has free, the disk check lets the generation through.
-    qputenv("ARTWORK_DISK_WARNING_GB", "0");
-    qputenv("ARTWORK_DISK_CRITICAL_GB", "0");
+    if (!ReferenceBackend::isAvailable())
+        QSKIP(ReferenceBackend::missing);
     qputenv("ARTWORK_HTTP_PORT", "off");
-
+    ReferenceBackend reference;
     BackendViewModel backend;
-    backend.setSearchPaths({ QString(), QString(), project });
-    backend.setLaunchCheckDelay(std::chrono::milliseconds(0));
-    backend.start();
+    reference.start(backend);
     QTRY_VERIFY_WITH_TIMEOUT(backend.isConnected() && !backend.availableModels().isEmpty(), 20000);
 
     ImageCache cache;
@@ -63,7 +55,7 @@ void GenerateEndToEndTest::promptToPreviewToGalleryAndBack()
     QTRY_VERIFY(!view.session().run().isRunning());
     QCOMPARE(view.session().error().text(), QString());
     const QString path = view.session().preview().path();
-    QVERIFY(path.startsWith(data.path()));
+    QVERIFY(path.startsWith(reference.data.path()));
     QCOMPARE(view.session().preview().image().size(), QSize(256, 192));
 
     // The gallery shows it at its next refresh.
