@@ -1,6 +1,7 @@
 #include "imaging/ImageCache.h"
 
 #include "imaging/ImageDecoding.h"
+#include "platform/ThreadPriority.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -12,7 +13,7 @@
 ImageCache::ImageCache(QObject *parent) : QObject(parent)
 {
     m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-    // Decoding yields to the main thread, which paints.
+    // Decoding yields to the main thread, which paints (see yieldToInteractiveThreads()).
     m_pool.setThreadPriority(QThread::LowPriority);
 }
 
@@ -166,6 +167,7 @@ void ImageCache::startQueued()
         m_queue.pop_front();
         m_running.insert(request.key);
         m_pool.start([self = QPointer(this), request] {
+            yieldToInteractiveThreads();
             std::optional<DecodedImage> decoded = request.maxSize > 0
                 ? decodeThumbnail(request.path, request.maxSize)
                 : decodeImage(request.path);
