@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoro/QCoroFuture>
+#include <QDialog>
 #include <QEventLoopLocker>
 #include <QMessageBox>
 #include <QMimeData>
@@ -159,6 +160,12 @@ void PictaviaApp::raiseWindow()
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+    // A sheet waiting for an answer stays in front of the window it blocks, also where no window
+    // manager keeps a transient dialog above its parent.
+    if (QDialog *sheet = sheets().sheet()) {
+        sheet->raise();
+        sheet->activateWindow();
+    }
     emit windowRaised();
 }
 
