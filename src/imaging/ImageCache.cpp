@@ -1,7 +1,6 @@
 #include "imaging/ImageCache.h"
 
 #include "imaging/ImageDecoding.h"
-#include "platform/ThreadPriority.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -13,7 +12,7 @@
 ImageCache::ImageCache(QObject *parent) : QObject(parent)
 {
     m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-    // Decoding yields to the main thread, which paints (see yieldToInteractiveThreads()).
+    // Decoding yields to the main thread, which paints.
     m_pool.setThreadPriority(QThread::LowPriority);
 }
 
@@ -167,7 +166,6 @@ void ImageCache::startQueued()
         m_queue.pop_front();
         m_running.insert(request.key);
         m_pool.start([self = QPointer(this), request] {
-            yieldToInteractiveThreads();
             std::optional<DecodedImage> decoded = request.maxSize > 0
                 ? decodeThumbnail(request.path, request.maxSize)
                 : decodeImage(request.path);
