@@ -15,6 +15,7 @@
 
 #include "BuildConfig.h"
 
+using namespace CommonWidgets;
 using namespace SettingsWidgets;
 
 namespace {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace CommonWidgets;
 using namespace SettingsWidgets;
 
 namespace {

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace CommonWidgets;
 using namespace SettingsWidgets;
 
 ImageGenerationPane::ImageGenerationPane(SettingsViewModel &model, QWidget *parent)

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+using namespace CommonWidgets;
 using namespace SettingsWidgets;
 
 MCPServerPane::MCPServerPane(MCPStatusModel &model, QWidget *parent) : QWidget(parent), m_model(model)

@@ -13,7 +13,7 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
-// The pieces the settings panes are built from.
+// The pieces the settings panes are built from, beside the kit's CommonWidgets.
 namespace SettingsWidgets {
 
 // A block of a pane: a rounded box with a faint fill, its content stacked inside.
@@ -45,19 +45,7 @@ protected:
 // Deletes every widget and layout a layout holds, for content that is built anew.
 void removeAll(QLayout *layout);
 
-using CommonWidgets::captionWithIcon;
-using CommonWidgets::icon;
-using CommonWidgets::linkButton;
-using CommonWidgets::makeProminent;
-using CommonWidgets::makeSmall;
-
 // Monospaced, selectable text on a tile.
 QWidget *codeBlock(const QString &text, qreal sizeFactor, QWidget *parent, QLabel **label = nullptr);
-
-// The status colours of the settings panes.
-using CommonWidgets::blue;
-using CommonWidgets::green;
-using CommonWidgets::orange;
-using CommonWidgets::red;
 
 } // namespace SettingsWidgets

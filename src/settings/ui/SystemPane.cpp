@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace CommonWidgets;
 using namespace SettingsWidgets;
 using SystemInfoFormatting::DiskUsage;
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace CommonWidgets;
 using namespace SettingsWidgets;
 
 UpdateNotificationView::UpdateNotificationView(UpdateChecker &checker, QWidget *parent) : QWidget(parent)

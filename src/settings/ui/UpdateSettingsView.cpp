@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace CommonWidgets;
 using namespace SettingsWidgets;
 
 UpdateSettingsView::UpdateSettingsView(UpdateChecker &checker, QWidget *parent)
