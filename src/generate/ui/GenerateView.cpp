@@ -243,11 +243,8 @@ void GenerateView::resizeEvent(QResizeEvent *event)
 void GenerateView::presentTemplateSheet(const PromptTemplate &entry)
 {
     m_session.templates().select(entry);
-    if (!m_sheets) {
-        if (!m_ownSheets)
-            m_ownSheets = new SheetPresenter(window());
-        m_sheets = m_ownSheets;
-    }
+    if (!m_sheets)
+        m_sheets = new SheetPresenter(window());
     auto *sheet = new TemplateFillSheet(m_session.templates());
     connect(sheet, &TemplateFillSheet::promptApplied, &m_session.form(), &GenerationForm::setPrompt);
     connect(sheet, &TemplateFillSheet::finished, m_sheets, &SheetPresenter::close);

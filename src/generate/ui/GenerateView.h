@@ -84,7 +84,6 @@ private:
     PreviewPane *m_preview = nullptr;
     DropOverlay *m_dropOverlay = nullptr;
     SheetPresenter *m_sheets = nullptr;
-    SheetPresenter *m_ownSheets = nullptr;
     DesktopNotifications *m_notifications = nullptr;
     QHash<quint64, QString> m_announced; // notification number -> the result it shows
     QString m_shownSourcePath;
