@@ -55,7 +55,9 @@ QImage ImageCache::thumbnail(const QString &path, double maxSize)
     const QString key = thumbnailCacheKey(path, maxSize);
     if (const QImage *cached = m_cache.object(key))
         return *cached;
-    std::optional<DecodedImage> decoded = decodeThumbnail(path, maxSize);
+    const QImage *whole = m_cache.object(path);
+    std::optional<DecodedImage> decoded
+        = whole ? thumbnailOf(*whole, maxSize) : decodeThumbnail(path, maxSize);
     if (!decoded)
         return {};
     m_cache.insert(key, decoded->image, decoded->cost);
@@ -161,14 +163,26 @@ void ImageCache::retainRequests(const QList<PictureSize> &wanted)
 
 void ImageCache::startQueued()
 {
-    while (!m_queue.empty() && m_running.size() < m_pool.maxThreadCount()) {
-        Request request = std::move(m_queue.front());
-        m_queue.pop_front();
+    auto next = m_queue.begin();
+    while (next != m_queue.end() && m_running.size() < m_pool.maxThreadCount()) {
+        // A thumbnail of an image being decoded whole waits for it, then is scaled from it
+        // instead of reading the file again.
+        if (next->maxSize > 0 && m_running.contains(next->path)) {
+            ++next;
+            continue;
+        }
+        Request request = std::move(*next);
+        next = m_queue.erase(next);
         m_running.insert(request.key);
-        m_pool.start([self = QPointer(this), request] {
-            std::optional<DecodedImage> decoded = request.maxSize > 0
-                ? decodeThumbnail(request.path, request.maxSize)
-                : decodeImage(request.path);
+        const QImage *cachedWhole = request.maxSize > 0 ? m_cache.object(request.path) : nullptr;
+        m_pool.start([self = QPointer(this), request, whole = cachedWhole ? *cachedWhole : QImage()] {
+            std::optional<DecodedImage> decoded;
+            if (!whole.isNull())
+                decoded = thumbnailOf(whole, request.maxSize);
+            else if (request.maxSize > 0)
+                decoded = decodeThumbnail(request.path, request.maxSize);
+            else
+                decoded = decodeImage(request.path);
             QImage image = decoded ? decoded->image : QImage();
             const qint64 cost = decoded ? decoded->cost : 0;
             const bool ok = decoded.has_value();

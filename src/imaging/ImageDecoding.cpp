@@ -45,6 +45,26 @@ QImage forPainting(QImage image)
                                    : image.convertToFormat(QImage::Format_RGB32);
 }
 
+// The exact scaled size of a thumbnail at most maxSize on either side, and its cost; nullopt
+// when the image already fits.
+struct ThumbnailTarget {
+    QSize size;
+    qint64 cost = 0;
+};
+
+std::optional<ThumbnailTarget> thumbnailTarget(QSize source, double maxSize)
+{
+    const double w = source.width(), h = source.height();
+    const double scale = (w > 0 && h > 0) ? std::min(maxSize / h, maxSize / w) : 1.0;
+    if (scale >= 1)
+        return std::nullopt;
+    const double scaledW = w * scale, scaledH = h * scale;
+    return ThumbnailTarget{
+        QSize(std::max(1, int(std::lround(scaledW))), std::max(1, int(std::lround(scaledH)))),
+        qint64(scaledW * scaledH * 4),
+    };
+}
+
 } // namespace
 
 QString thumbnailCacheKey(const QString &path, double maxSize)
@@ -83,22 +103,30 @@ std::optional<DecodedImage> decodeThumbnail(const QString &path, double maxSize)
         if (!reader.canRead())
             return std::nullopt;
     }
-    const double w = size.width(), h = size.height();
-    const double scale = (w > 0 && h > 0) ? std::min(maxSize / h, maxSize / w) : 1.0;
-    if (scale >= 1) {
+    const std::optional<ThumbnailTarget> target = thumbnailTarget(size, maxSize);
+    if (!target) {
         QImage image = reader.read();
         if (image.isNull())
             return std::nullopt;
         const qint64 cost = tiffByteLength(image);
         return DecodedImage{ forPainting(std::move(image)), cost };
     }
-    const double scaledW = w * scale, scaledH = h * scale;
-    const QSize target(std::max(1, int(std::lround(scaledW))), std::max(1, int(std::lround(scaledH))));
-    reader.setScaledSize(target);
+    reader.setScaledSize(target->size);
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
-    if (image.size() != target)
-        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return DecodedImage{ forPainting(std::move(image)), qint64(scaledW * scaledH * 4) };
+    if (image.size() != target->size)
+        image = image.scaled(target->size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return DecodedImage{ forPainting(std::move(image)), target->cost };
+}
+
+DecodedImage thumbnailOf(const QImage &image, double maxSize)
+{
+    const std::optional<ThumbnailTarget> target = thumbnailTarget(image.size(), maxSize);
+    if (!target)
+        return DecodedImage{ image, tiffByteLength(image) };
+    return DecodedImage{
+        forPainting(image.scaled(target->size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)),
+        target->cost,
+    };
 }

@@ -25,3 +25,6 @@ std::optional<DecodedImage> decodeImage(const QString &path);
 // scales inside the decoder) and costs width x height x 4 of its exact scaled size; one that
 // already fits is returned as it is, costed like a full image.
 std::optional<DecodedImage> decodeThumbnail(const QString &path, double maxSize);
+
+// The same thumbnail made from an image already decoded, without reading its file again.
+DecodedImage thumbnailOf(const QImage &image, double maxSize);

@@ -27,6 +27,7 @@ private slots:
     void failedRequestIsReported();
     void loadImageWaitsForTheDecode();
     void pictureAsksOnceAndRemoveForgetsEverySize();
+    void thumbnailIsScaledFromTheWholeImage();
 
 private:
     QTemporaryDir m_dir;
@@ -236,6 +237,30 @@ void ImageCacheTest::pictureAsksOnceAndRemoveForgetsEverySize()
     cache.remove(path);
     QCOMPARE(cache.picture({ path, 256 }, false).state, Picture::State::Loading);
     QCOMPARE(cache.image(path).size(), QSize(100, 100));
+}
+
+void ImageCacheTest::thumbnailIsScaledFromTheWholeImage()
+{
+    const QString path = writeImage(m_dir.filePath("whole.png"), 600, 300);
+    ImageCache cache;
+    cache.setMaxWorkers(2);
+    QSignalSpy ready(&cache, &ImageCache::imageReady);
+    // While the whole image decodes, its thumbnail waits for it though a worker is free.
+    cache.requestImage(path);
+    cache.requestThumbnail(path, 256);
+    QCOMPARE(cache.queuedRequestCount(), 1);
+    QTRY_COMPARE(ready.count(), 2);
+    QCOMPARE(ready.at(0).at(1).toDouble(), 0.0);
+
+    // Once decoded, the file is not read again for another size.
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(cache.picture({ path, 128 }).state, Picture::State::Loading);
+    QTRY_COMPARE(ready.count(), 3);
+    const QString key = thumbnailCacheKey(path, 128);
+    QCOMPARE(cache.picture({ path, 128 }).image.size(), QSize(128, 64));
+    QCOMPARE(cache.cache().cost(key), qint64(128 * 64 * 4));
+    QCOMPARE(cache.thumbnail(path, 300).size(), QSize(300, 150));
+    QCOMPARE(cache.thumbnail(path, 1000).size(), QSize(600, 300)); // never enlarged
 }
 
 QTEST_GUILESS_MAIN(ImageCacheTest)
