@@ -92,17 +92,22 @@ PreviewPane::PreviewPane(GenerateSession &session, QWidget *parent) : QWidget(pa
             revealInFileManager(m_session.preview().path());
     });
     connect(m_empty, &EmptyCanvas::sourceDropped, &m_session.form(), &GenerationForm::setSourceImage);
-    connect(&m_session.preview(), &ResultPreview::previewChanged, this, &PreviewPane::update);
-    connect(&m_session.run(), &GenerationRun::progressChanged, this, &PreviewPane::update);
-    update();
+    connect(&m_session.preview(), &ResultPreview::previewChanged, this, &PreviewPane::showPreview);
+    // Progress arrives many times a second: it touches the buttons, never the picture.
+    connect(&m_session.run(), &GenerationRun::progressChanged, this, &PreviewPane::updateActions);
+    showPreview();
+    updateActions();
 }
 
-void PreviewPane::update()
+void PreviewPane::showPreview()
 {
     const ResultPreview &preview = m_session.preview();
     m_pages->setCurrentWidget(preview.hasImage() ? m_result : m_empty);
-    if (m_image->path() != preview.path() || preview.hasImage())
-        m_image->setImage(preview.image(), preview.path());
+    m_image->setImage(preview.image(), preview.path());
+}
+
+void PreviewPane::updateActions()
+{
     // Not while an image job runs, a batch included (between its images the backend is idle).
     m_upscale->setEnabled(!m_session.run().showsCancel());
 }

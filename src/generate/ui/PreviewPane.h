@@ -26,7 +26,8 @@ public:
     std::optional<QString> exportError() const { return m_exportError; }
 
 private:
-    void update();
+    void showPreview();
+    void updateActions();
     void showExportError(const QString &error);
 
     GenerateSession &m_session;

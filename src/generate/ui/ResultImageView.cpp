@@ -30,6 +30,8 @@ ResultImageView::ResultImageView(ImageCache &cache, QWidget *parent) : QWidget(p
 
 void ResultImageView::setImage(const QImage &image, const QString &path)
 {
+    if (path == m_path && image.cacheKey() == m_image.cacheKey())
+        return;
     m_image = image;
     m_path = path;
     setAccessibleDescription(path);

@@ -10,6 +10,7 @@
 #include "generate/ui/GrowingTextEdit.h"
 #include "generate/ui/PreviewPane.h"
 #include "generate/ui/PromptSection.h"
+#include "generate/ui/ResultImageView.h"
 #include "imaging/ImageCache.h"
 #include "shell/IsolatedSettings.h"
 #include "shell/ToastManager.h"
@@ -438,8 +439,17 @@ void GenerateViewTest::previewActions()
         = GenerateTest::writePng(m_folder.filePath(QStringLiteral("shown.png")), QSize(40, 30), Qt::magenta,
             QStringLiteral("violet dusk\nSteps: 9, Seed: 5, Size: 40x30, Model: procedural-painter"));
     GenerateSession &session = m_view->session();
+    QSignalSpy painted(m_view->previewPane()->imageView(), &ResultImageView::painted);
     session.preview().show(QImage(image), image);
     QVERIFY(find<QWidget>("resultImage")->isVisible());
+    // Progress, many times a second while a batch runs, leaves the shown picture unpainted.
+    QTRY_VERIFY(!painted.isEmpty());
+    QTest::qWait(50);
+    painted.clear();
+    for (int i = 0; i < 5; ++i)
+        emit session.run().progressChanged();
+    QTest::qWait(50);
+    QCOMPARE(painted.count(), 0);
 
     find<QPushButton>("copyButton")->click();
     QCOMPARE(QApplication::clipboard()->image().size(), QSize(40, 30));
