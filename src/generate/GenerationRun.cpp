@@ -8,6 +8,7 @@
 #include "imaging/ImageCache.h"
 #include "shell/UserFriendlyError.h"
 
+#include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -206,6 +207,13 @@ QCoro::Task<> GenerationRun::perform(GenerationSettings settings)
             m_preview.appendBatchResult(result.imagePath);
         m_preview.show(image, result.imagePath);
         outcome.images.append(result.imagePath);
+        if (index < m_batchCount) {
+            // The result paints in its own turn of the event loop, not together with the next
+            // request's first progress, which the progress bar repaints at once.
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!self)
+                co_return;
+        }
     }
 
     outcome.cancelled = outcome.cancelled || m_cancelRequested;
