@@ -40,7 +40,7 @@ for line in sys.stdin:
     method, params = request.get("method"), request.get("params") or {}
     if method == "get_gallery":
         result = {"items": items, "total_count": count, "offset": 0, "limit": count}
-    elif method == "list_collections":
+    elif method in ("list_collections", "list_models"):
         result = []
     else:
         result = {}
@@ -89,7 +89,7 @@ int main(int argc, char **argv)
     const qint64 baseline = residentKiB();
     BackendViewModel backend;
     backend.setSearchPaths({ QString(), QString(), dir.path() });
-    backend.setLaunchCheckDelay(std::chrono::hours(1));
+    backend.setLaunchCheckDelay(std::chrono::milliseconds(0)); // the gallery loads once connected
     backend.start();
     ImageCache cache;
     GalleryView view(backend, cache, QStringLiteral("bench"));
