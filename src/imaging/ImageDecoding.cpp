@@ -124,7 +124,7 @@ DecodedImage thumbnailOf(const QImage &image, double maxSize)
 {
     const std::optional<ThumbnailTarget> target = thumbnailTarget(image.size(), maxSize);
     if (!target)
-        return DecodedImage{ image, tiffByteLength(image) };
+        return DecodedImage{ forPainting(image), tiffByteLength(image) };
     return DecodedImage{
         forPainting(image.scaled(target->size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)),
         target->cost,

@@ -6,9 +6,9 @@
 
 class ImageCache;
 
-// The previewed result, fitted into the pane. It paints a picture the cache decoded at the
-// shown size when there is one (sharp, and a plain copy), else the whole image scaled while
-// painting. Dragging it out hands other applications a PNG copy of the file.
+// The previewed result, fitted into the pane. It paints a picture the cache made from the whole
+// image at about the shown size (rounded up to a step) when there is one, else the whole image
+// scaled while painting. Dragging it out hands other applications a PNG copy of the file.
 class ResultImageView : public QWidget {
     Q_OBJECT
 public:
